@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "chart/chart_context.h"
 #include "platform/canvas.h"
 
 namespace zor {
@@ -24,8 +25,19 @@ int quoteListRows(int height);
 // and row count). Without instruments only the header shows.
 void paintQuoteListArea(const AppState& app, Canvas& c, const Rect& area, LastPainted& out);
 
-// The chart views (K-line, intraday, trading panel) paint here once they exist.
+// The chart view: the K-line chart, or the intraday chart (intradayShown), in the chart area;
+// registers their hit areas and keeps their geometry in `out`.
 void paintChartArea(const AppState& app, Canvas& c, const ShellLayout& layout, LastPainted& out);
+// The crosshair layer over the chart painted last (app.win.painted), at the mouse.
+void paintChartOverlay(const AppState& app, Canvas& c);
+// True when the crosshair layer shows something with the mouse at (x, y).
+bool crosshairShownAt(const LastPainted& painted, int x, int y);
+
+// What the charts read of the application state.
+ChartContext chartContextOf(const AppState& app);
+// The intraday chart replaces the K-line chart: `trend` is on, no K-line training tab is
+// current and the shown instrument is not a running game's.
+bool intradayShown(const AppState& app);
 
 // The status line: the composite state line on the left and `statusText` right-aligned.
 void paintStatusLine(const AppState& app, Canvas& c, const Rect& area);
