@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/training_ops.h"
 #include "data/loaders.h"
 #include "platform/text.h"
 
@@ -9,14 +10,35 @@ bool loadAllStocks(AppState& app) {
   return loadAllStocks(app.market, app.config.dataDirs(), app.mode.tradeMode, *app.ui);
 }
 
-void selectStock(AppState& app, int index) {
-  if (!app.market.valid(index)) return;
+namespace {
+
+void select(AppState& app, int index) {
   app.view.curIdx = index;
   app.list.codeEntry = app.market.stocks[size_t(index)].code;
   // A new instrument starts with the automatic zoom at the newest bar.
   app.view.barCount = 0;
   app.view.scrollBack = 0;
   loadStockOnDemand(app, index);
+}
+
+// A running game on its tabs holds the selection: moving it would show another instrument in
+// the game's place (and, while blind, hint at where the game's instrument sits in the list).
+bool gameHoldsSelection(const AppState& app) { return app.train.active && isKlineTrainingTab(app.mode.tradeTab); }
+
+}  // namespace
+
+bool selectStock(AppState& app, int index) {
+  if (!app.market.valid(index)) return false;
+  if (gameHoldsSelection(app) && index != app.train.stockIdx) {
+    setTrainStatus(app, "训练进行中，不能切换标的（结束训练后再切换）");
+    return false;
+  }
+  select(app, index);
+  return true;
+}
+
+void selectGameStock(AppState& app, int index) {
+  if (app.market.valid(index)) select(app, index);
 }
 
 void loadStockOnDemand(AppState& app, int index) {
@@ -90,7 +112,14 @@ void setTradeMode(AppState& app, TradeMode mode) {
 
 void setStatus(AppState& app, std::string_view text) {
   app.win.statusText = cutUtf8(text, kStatusMax);
+  app.win.statusTextSerial = ++app.win.messageSerial;
   app.ui->requestRepaint();
+}
+
+const std::string& statusMessage(const AppState& app) {
+  const WindowState& w = app.win;
+  if (isKlineTrainingTab(app.mode.tradeTab) && w.trainStatusSerial > w.statusTextSerial) return app.train.status;
+  return w.statusText;
 }
 
 }  // namespace zor

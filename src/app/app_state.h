@@ -58,8 +58,12 @@ struct AppState {
 // part, in the current trade mode, with the program's message boxes).
 bool loadAllStocks(AppState& app);
 
-// Makes the instrument at `index` the selected one; nothing for an index outside the table.
-void selectStock(AppState& app, int index);
+// Makes the instrument at `index` the selected one; false for an index outside the table. While
+// a K-line game runs on the training tabs the selection stays on the game's instrument: any
+// other choice is refused with a message in train.status.
+bool selectStock(AppState& app, int index);
+// The game's own choice of its instrument (a new game replacing a running one).
+void selectGameStock(AppState& app, int index);
 
 // Loads what the selected instrument needs: daily bars, and outside a replay and real-time
 // mode its minute bars and drawings; then bounds the minute arrays kept in memory.
@@ -88,5 +92,8 @@ void setTradeMode(AppState& app, TradeMode mode);
 
 // Writes `text` into statusText (cut to its limit) and asks for a repaint.
 void setStatus(AppState& app, std::string_view text);
+// The message the status line shows: statusText, except on the K-line training tabs, where
+// the game's train.status shows when it was written after statusText.
+const std::string& statusMessage(const AppState& app);
 
 }  // namespace zor

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/setup_dialogs.h"
+#include "app/training_bar.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -39,6 +40,17 @@ void choosePeriod(AppState& app) {
   app.view.trend = false;
   app.view.scrollBack = 0;
   app.view.barCount = 0;
+}
+
+// A training-bar button run from the bar's "»" menu: the same operation, questions included.
+template <HitKind kKind, int kIndex = 0>
+void trainingBarButton(AppState& app) {
+  runTrainingBarAction(app, HitArea{0, 0, 0, 0, kKind, kIndex});
+}
+
+template <int kSpeed>
+bool isAutoplaySpeed(const AppState& app) {
+  return app.train.autoplayMs == kAutoplayMs[kSpeed];
 }
 
 // Keep sorted by id: findCommand searches by halves.
@@ -89,6 +101,24 @@ constexpr CommandRow kCommands[] = {
     {CommandId::DeleteDrawing, "删除此画线", nullptr, nullptr},
     {CommandId::IntradaySubIndicator, "分时副图指标(指标库)…", nullptr, nullptr},
     {CommandId::IntradayMainIndicator, "分时主图指标(指标库)…", nullptr, nullptr},
+    {CommandId::TrainNextBar, "下一根", trainingBarButton<HitKind::TrainNextBar>, nullptr},
+    {CommandId::TrainNextWeek, "下一周", trainingBarButton<HitKind::TrainNextWeek>, nullptr},
+    {CommandId::TrainNextMonth, "下一个月", trainingBarButton<HitKind::TrainNextMonth>, nullptr},
+    {CommandId::TrainNextMin60, "下60分钟", trainingBarButton<HitKind::TrainNextMinutesFirst>, nullptr},
+    {CommandId::TrainNextMin30, "下30分钟", trainingBarButton<HitKind(hitKindValue(HitKind::TrainNextMinutesFirst) + 1)>, nullptr},
+    {CommandId::TrainNextMin15, "下15分钟", trainingBarButton<HitKind(hitKindValue(HitKind::TrainNextMinutesFirst) + 2)>, nullptr},
+    {CommandId::TrainNextMin5, "下5分钟", trainingBarButton<HitKind(hitKindValue(HitKind::TrainNextMinutesFirst) + 3)>, nullptr},
+    {CommandId::TrainNextMin1, "下1分钟", trainingBarButton<HitKind::TrainNextMinutesLast>, nullptr},
+    {CommandId::TrainBack, "后退一根", trainingBarButton<HitKind::TrainBack>, nullptr},
+    {CommandId::TrainAutoplay, "自动播放", trainingBarButton<HitKind::TrainAutoplay>,
+     [](const AppState& a) { return a.train.autoplay; }},
+    {CommandId::TrainReveal, "显示答案", trainingBarButton<HitKind::TrainReveal>, nullptr},
+    {CommandId::TrainSpeedHalf, "0.5x", trainingBarButton<HitKind::TrainAutoplaySpeed, 0>, isAutoplaySpeed<0>},
+    {CommandId::TrainSpeed1, "1x", trainingBarButton<HitKind::TrainAutoplaySpeed, 1>, isAutoplaySpeed<1>},
+    {CommandId::TrainSpeed2, "2x", trainingBarButton<HitKind::TrainAutoplaySpeed, 2>, isAutoplaySpeed<2>},
+    {CommandId::TrainSpeed4, "4x", trainingBarButton<HitKind::TrainAutoplaySpeed, 3>, isAutoplaySpeed<3>},
+    {CommandId::TrainEnd, "结束训练", trainingBarButton<HitKind::TrainEnd>, nullptr},
+    {CommandId::TrainResetAccount, "重置账户", trainingBarButton<HitKind::TrainResetAccount>, nullptr},
 };
 
 constexpr CommandId kSettingsMenu[] = {

@@ -64,6 +64,25 @@ enum class CommandId : int {
   DeleteDrawing = 9142,
   IntradaySubIndicator = 9200,
   IntradayMainIndicator = 9201,
+  // The K-line training bar's steps, speeds and game commands, in bar order; its "»" menu
+  // lists those that did not fit.
+  TrainNextBar = 9300,
+  TrainNextWeek = 9301,
+  TrainNextMonth = 9302,
+  TrainNextMin60 = 9303,
+  TrainNextMin30 = 9304,
+  TrainNextMin15 = 9305,
+  TrainNextMin5 = 9306,
+  TrainNextMin1 = 9307,
+  TrainBack = 9310,
+  TrainAutoplay = 9311,
+  TrainReveal = 9312,
+  TrainSpeedHalf = 9313,  // 9313..9316: 0.5x, 1x, 2x, 4x
+  TrainSpeed1 = 9314,
+  TrainSpeed2 = 9315,
+  TrainSpeed4 = 9316,
+  TrainEnd = 9320,
+  TrainResetAccount = 9321,
 };
 
 struct CommandRow {

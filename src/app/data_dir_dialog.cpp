@@ -83,11 +83,15 @@ DialogReply save(Config& cfg, DataDirOrigin origin, Dialog& d, DialogEnv& env) {
   return DialogReply{true, false, false};
 }
 
+// From the menu closing cancels. At start-up there is nothing to run without a directory:
+// closing asks whether to quit, and No goes back to the dialog.
 DialogReply closeDialog(DataDirOrigin origin, Dialog& d, DialogEnv& env) {
-  d.result = int(DataDirOutcome::Cancelled);
-  if (origin == DataDirOrigin::Startup &&
-      env.ui.messageBox(kMsgQuitWithoutDir, "提示", MsgQuestion | MsgYesNo) == ResultYes)
+  if (origin == DataDirOrigin::Startup) {
+    if (env.ui.messageBox(kMsgQuitWithoutDir, "提示", MsgQuestion | MsgYesNo) != ResultYes) return {};
     d.result = int(DataDirOutcome::Quit);
+    return DialogReply{true, false, false};
+  }
+  d.result = int(DataDirOutcome::Cancelled);
   return DialogReply{true, false, false};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/replay_ops.h"
+#include "app/score_card.h"
 #include "app/training_ops.h"
 #include "chart/indicator_strip.h"
 #include "platform/trace_log.h"
@@ -115,6 +116,12 @@ bool runHitArea(AppState& app, const HitArea& h) {
     case HitKind::IntradaySubPanelToggle:
       toggleIntradaySubPanels(app);
       return true;
+    case HitKind::ScoreCardText: {
+      // A verdict or advice the card had to cut short, whole.
+      std::string text = scoreCardText(app, h.index);
+      if (!text.empty()) app.ui->messageBox(text, h.index == 0 ? "评语" : "建议", MsgInfo | MsgOk);
+      return false;
+    }
     default:
       // The indicator pickers (kinds 500-502, 505-507) arrive with the indicator dialogs.
       return runPanelAction(app, h);

@@ -83,7 +83,8 @@ bool trainingFieldKey(AppState& app, int key, bool& swallowed) {
 }
 
 // The toolbar's replay fields (focus 2 the date, 3 the code) outside the trading view: their
-// editing keys, Enter starts the replay; other keys fall through like a training field's.
+// editing keys; Enter locates the typed date, or in the code field starts the replay; other
+// keys fall through like a training field's.
 bool replayFieldKey(AppState& app, int key, bool& swallowed) {
   swallowed = false;
   int focus = app.win.tradeFocus;
@@ -96,7 +97,12 @@ bool replayFieldKey(AppState& app, int key, bool& swallowed) {
     case KeyEnter:
       app.win.tradeFocus = 0;
       app.win.panelFieldFocused = false;
-      replayStart(app, true);
+      // The date field chooses the day to look at; "开始训练" (or Enter in the code field)
+      // starts its replay.
+      if (focus == kToolbarDateFocus)
+        locateDate(app);
+      else
+        replayStart(app, true);
       return true;
     case KeyEscape:
       // In the trading view Esc closes the view (and the focus with it).

@@ -177,10 +177,10 @@ LastPainted paintMainWindow(const AppState& app, Canvas& c) {
   } else {
     paintTabBar(app, c, layout.tabBar, out);
     paintChartArea(app, c, layout, out);
-    paintQuotePanel(app, c, layout.sidePanel);
+    paintQuotePanel(app, c, layout.sidePanel, &out.hitAreas);
   }
   paintIndexStrip(app, c, layout.indexStrip);
-  paintStatusLine(app, c, layout.statusLine);
+  paintStatusLine(app, c, layout.statusLine, out);
   return out;
 }
 
@@ -429,8 +429,7 @@ void openMenuBarItem(AppState& app, int item, int x) {
 void onCommand(AppState& app, int id) { runCommand(app, id); }
 
 void openStock(AppState& app, int index) {
-  if (!app.market.valid(index)) return;
-  selectStock(app, index);
+  if (!selectStock(app, index)) return;
   app.view.trend = false;
   app.view.listView = false;
   app.view.period = PeriodDay;

@@ -31,7 +31,35 @@ struct Columns {
   int label1, value1, label2, value2;  // x of the labels, right edges of the values
 };
 
+constexpr int kBookTop = 66;       // below the title, the code line and 委比
+constexpr int kQuoteBlock = 5 * kRowStep + 1;
+constexpr int kFundBlock = 3 * kRowStep + 1;
+constexpr int kCardMargin = 2;     // the card keeps two pixels above the panel's bottom
+
+// Where the card starts, from the panel's top, under a plan.
+int cardTop(const QuotePanelPlan& p) {
+  return kBookTop + 2 * (p.levels * kRowStep + 1) + (p.quoteBlock ? kQuoteBlock : 0) + (p.fundBlock ? kFundBlock : 0);
+}
+
 }  // namespace
+
+QuotePanelPlan planQuotePanel(int height, int cardFull, int cardCompact) {
+  QuotePanelPlan p;
+  auto fits = [&](const QuotePanelPlan& q) {
+    return cardTop(q) + (q.compactCard ? cardCompact : cardFull) + kCardMargin <= height;
+  };
+  for (p.levels = 5; p.levels >= 1; --p.levels)
+    if (fits(p)) return p;
+  p.levels = 1;
+  p.fundBlock = false;
+  if (fits(p)) return p;
+  p.compactCard = true;
+  if (fits(p)) return p;
+  p.quoteBlock = false;
+  if (fits(p)) return p;
+  p.levels = 0;
+  return p;
+}
 
 int quotePanelInstrument(const AppState& app) {
   const Market& m = app.market;
@@ -84,7 +112,7 @@ double priceStep(std::string_view code) {
   return 0.01;
 }
 
-void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area) {
+void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area, std::vector<HitArea>* areas) {
   if (area.empty()) return;
   const int L = area.left, R = area.right, T = area.top;
   c.fillRect(area, rgb(0, 0, 0));
@@ -137,13 +165,16 @@ void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area) {
   c.text(L + 60, T + 26, masked ? std::string(kMaskedName) : s.name, rgb(255, 255, 0));
   divider(T + 42);
 
+  const QuotePanelPlan plan = planQuotePanel(area.height(), scoreCardHeight(app, c, f, false),
+                                             scoreCardHeight(app, c, f, true));
+  c.setFont(Font{"SimSun", 12, false});
   const SimulatedBook book = simulatedBook(s.code, ref, step);
   pair(T + 46, "委比", strPrintf("%.2f%%", book.ratio), signColor(book.ratio), "委差", strPrintf("%ld", book.difference),
        book.difference < 0 ? kGreen : kRed);
   divider(T + 62);
   static const char* const kLevels[5] = {"一", "二", "三", "四", "五"};
   int y = T + 66;
-  for (int row = 0; row < 5; ++row, y += kRowStep) {
+  for (int row = 5 - plan.levels; row < 5; ++row, y += kRowStep) {
     int level = 4 - row;  // 五 down to 一; the 五 row carries slot 1's volume
     c.text(L + 11, y, "卖", kLabel);
     c.text(L + 27, y, kLevels[level], kLabel);
@@ -153,7 +184,7 @@ void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area) {
   }
   divider(y - 3);
   y += 1;
-  for (int level = 0; level < 5; ++level, y += kRowStep) {
+  for (int level = 0; level < plan.levels; ++level, y += kRowStep) {
     c.text(L + 11, y, "买", kLabel);
     c.text(L + 27, y, kLevels[level], kLabel);
     rightText(col.value1, y, strPrintf(fmt, book.bidPrice[level]), priceColor(book.bidPrice[level], pc));
@@ -166,38 +197,41 @@ void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area) {
   const double change = last - pc;
   const Color changeCol = change > 0.0005 ? kRed : change < -0.0005 ? kGreen : rgb(255, 255, 255);
   const double pct = pc > 0.001 ? change / pc * 100 : 0;
-  pair(y, "现价", strPrintf(fmt, last), changeCol, "今开", strPrintf(fmt, s.open), priceColor(s.open, pc));
-  y += kRowStep;
-  pair(y, "涨跌", strPrintf(fmt, change), changeCol, "最高", strPrintf(fmt, s.high), priceColor(s.high, pc));
-  y += kRowStep;
-  pair(y, "涨幅", strPrintf("%.2f%%", pct), changeCol, "最低", strPrintf(fmt, s.low), priceColor(s.low, pc));
-  y += kRowStep;
-  const double volumeRatio = double(seq[1] % 171 + 80) / 100;
-  pair(y, "总量", largeNumberText(s.volume / 100), kOlive, "量比", strPrintf("%.2f", volumeRatio),
-       volumeRatio >= 1 ? kRed : kGreen);
-  y += kRowStep;
-  pair(y, "外盘", largeNumberText((double(seq[3] % 41) / 100 + 0.3) * s.volume / 100), kRed, "内盘",
-       largeNumberText((double(seq[2] % 31) / 100 + 0.3) * s.volume / 100), kGreen);
-  y += kRowStep;
-  divider(y - 3);
-  y += 1;
+  if (plan.quoteBlock) {
+    pair(y, "现价", strPrintf(fmt, last), changeCol, "今开", strPrintf(fmt, s.open), priceColor(s.open, pc));
+    y += kRowStep;
+    pair(y, "涨跌", strPrintf(fmt, change), changeCol, "最高", strPrintf(fmt, s.high), priceColor(s.high, pc));
+    y += kRowStep;
+    pair(y, "涨幅", strPrintf("%.2f%%", pct), changeCol, "最低", strPrintf(fmt, s.low), priceColor(s.low, pc));
+    y += kRowStep;
+    const double volumeRatio = double(seq[1] % 171 + 80) / 100;
+    pair(y, "总量", largeNumberText(s.volume / 100), kOlive, "量比", strPrintf("%.2f", volumeRatio),
+         volumeRatio >= 1 ? kRed : kGreen);
+    y += kRowStep;
+    pair(y, "外盘", largeNumberText((double(seq[3] % 41) / 100 + 0.3) * s.volume / 100), kRed, "内盘",
+         largeNumberText((double(seq[2] % 31) / 100 + 0.3) * s.volume / 100), kGreen);
+    y += kRowStep;
+    divider(y - 3);
+    y += 1;
+  }
+  if (plan.fundBlock) {
+    const double iopv = (1 + (double(seq[4] % 61) - 30) / 10000) * last;
+    pair(y, "IOPV", strPrintf("%.4f", iopv), kOlive, "昨PV", strPrintf("%.4f", pc), kOlive);
+    y += kRowStep;
+    const double pvChange = pc > 0 ? (iopv - pc) / pc * 100 : 0;
+    const std::string turnover = s.turnover > 0.0001 ? strPrintf("%.2f%%", s.turnover)
+                                                     : strPrintf("%d.%02d%%", int(seq[5] % 9), int(seq[6] % 100));
+    pair(y, "PV涨", strPrintf("%.2f%%", pvChange), signColor(pvChange), "换手", turnover, kOlive);
+    y += kRowStep;
+    const double premium = last - iopv;
+    pair(y, "溢价", strPrintf("%.4f", premium), signColor(premium), "溢率",
+         strPrintf("%.2f%%", iopv > 0.001 ? premium / iopv * 100 : 0), kOlive);
+    y += kRowStep;
+    divider(y - 3);
+    y += 1;
+  }
 
-  const double iopv = (1 + (double(seq[4] % 61) - 30) / 10000) * last;
-  pair(y, "IOPV", strPrintf("%.4f", iopv), kOlive, "昨PV", strPrintf("%.4f", pc), kOlive);
-  y += kRowStep;
-  const double pvChange = pc > 0 ? (iopv - pc) / pc * 100 : 0;
-  const std::string turnover = s.turnover > 0.0001 ? strPrintf("%.2f%%", s.turnover)
-                                                   : strPrintf("%d.%02d%%", int(seq[5] % 9), int(seq[6] % 100));
-  pair(y, "PV涨", strPrintf("%.2f%%", pvChange), signColor(pvChange), "换手", turnover, kOlive);
-  y += kRowStep;
-  const double premium = last - iopv;
-  pair(y, "溢价", strPrintf("%.4f", premium), signColor(premium), "溢率",
-       strPrintf("%.2f%%", iopv > 0.001 ? premium / iopv * 100 : 0), kOlive);
-  y += kRowStep;
-  divider(y - 3);
-  y += 1;
-
-  drawScoreCard(app, c, y, L + 2, f, area.bottom);
+  drawScoreCard(app, c, y, L + 2, f, area.bottom, plan.compactCard, areas);
   c.popClip();
   separator();
 }

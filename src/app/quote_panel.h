@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
+#include "platform/hit_area.h"
 
 namespace zor {
 
@@ -35,7 +37,23 @@ SimulatedBook simulatedBook(std::string_view code, double ref, double step);
 // 0.001 for fund codes (51, 56, 58, 15, 16 after any letter prefix), else 0.01.
 double priceStep(std::string_view code);
 
-// Paints the panel into `area` (the side panel region).
-void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area);
+// How much of the panel shows above the score card: the card must be readable in any window of
+// a usable height, so the book gives up levels first (down to one a side), then the fund block
+// goes, then the card keeps one line of verdict and of advice; in a window lower still the
+// quote rows and the last book level go too.
+struct QuotePanelPlan {
+  int levels = 5;          // book levels shown on each side, 0..5
+  bool fundBlock = true;   // the IOPV rows
+  bool compactCard = false;
+  bool quoteBlock = true;  // 现价 .. 内盘
+  friend bool operator==(const QuotePanelPlan&, const QuotePanelPlan&) = default;
+};
+// The first plan in that order under which a card of `cardFull` pixels (or, compact, of
+// `cardCompact`) fits a panel `height` pixels high; the last one when none does.
+QuotePanelPlan planQuotePanel(int height, int cardFull, int cardCompact);
+
+// Paints the panel into `area` (the side panel region); the score card's clickable lines go
+// into `areas` when given.
+void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area, std::vector<HitArea>* areas = nullptr);
 
 }  // namespace zor

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/timers.h"
+#include "app/trading_market.h"
 #include "app/training_ops.h"
 #include "data/loaders.h"
 #include "platform/text.h"
@@ -229,6 +230,11 @@ void replayStart(AppState& app, bool askConflict) {
   app.view.period = PeriodDay;
   app.view.trend = true;
   app.view.barCount = 0;
+  // The replayed day plays in front: its intraday chart replaces the list, as Enter opens a
+  // chart, and the code-entry box has done its work.
+  app.view.listView = false;
+  app.list.codeEntry.clear();
+  matchModeOrders(app, ModeHistory);
   startTimer(app, TimerId::Replay);
   app.ui->requestRepaint();
 }
@@ -259,6 +265,7 @@ void trainTick(AppState& app) {
   const MinuteBar& f = r.trainMin[size_t(r.cursor)];
   if (isValidMinute(f)) markHistoryPositions(app, *rec, f.close);
   quoteFromFrames(*rec, r.trainMin, r.cursor);
+  matchModeOrders(app, ModeHistory);
   app.ui->requestRepaint();
 }
 
@@ -448,7 +455,7 @@ void replayContinueHolding(AppState& app, int positionIndex) {
   const StockRecord* found = findInstrument(app.market.stocks, p.code);
   if (!found) return;
   int idx = int(found - app.market.stocks.data());
-  selectStock(app, idx);
+  if (!selectStock(app, idx)) return;
   StockRecord& rec = app.market.stocks[size_t(idx)];
   loadBarsAndMinutes(app, rec);
   int cont = continuationDate(acct, p, rec);

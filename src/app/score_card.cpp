@@ -18,7 +18,53 @@ Color returnColor(double v) {
 
 std::string dateText(int d) { return strPrintf("%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100); }
 
+const Font kCardFont{"SimSun", 12, false};
+constexpr int kTextTop = 237;    // "评语"
+constexpr int kLineStep = 18;
+constexpr int kSectionGap = 8;   // between the verdict and "建议"
+constexpr int kTextHeight = 14;  // of the last line
+constexpr int kUnscoredHeight = 60;
+
+int textLines(bool compact) { return compact ? 1 : 2; }
+
 }  // namespace
+
+FittedText fitText(Canvas& c, std::string_view text, int width, int maxLines) {
+  FittedText out;
+  out.lines = wrapText(c, text, width, maxLines + 1);
+  if (int(out.lines.size()) <= maxLines) return out;
+  out.lines.resize(size_t(maxLines));
+  out.cut = true;
+  // The last line gives up characters until the ellipsis fits after it.
+  std::string& last = out.lines.back();
+  while (!last.empty() && c.textSize(last + "…").cx > width) {
+    size_t cut = last.size() - 1;
+    while (cut > 0 && (uint8_t(last[cut]) & 0xC0) == 0x80) --cut;
+    last.resize(cut);
+  }
+  last += "…";
+  return out;
+}
+
+int scoreCardHeight(const AppState& app, Canvas& c, int width, bool compact) {
+  ScoreInput in;
+  if (!scoreInput(app, in)) return kUnscoredHeight;
+  ScoreResult r = gradeScore(in);
+  if (!r.scored) return kUnscoredHeight;
+  c.setFont(kCardFont);
+  const int n = textLines(compact);
+  int verdict = int(fitText(c, r.verdict, width - 14, n).lines.size());
+  int advice = int(fitText(c, r.advice, width - 14, n).lines.size());
+  return kTextTop + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
+}
+
+std::string scoreCardText(const AppState& app, int which) {
+  ScoreInput in;
+  if (!scoreInput(app, in)) return {};
+  ScoreResult r = gradeScore(in);
+  if (!r.scored) return {};
+  return which == 0 ? r.verdict : r.advice;
+}
 
 std::vector<std::string> wrapText(Canvas& c, std::string_view text, int width, int maxLines) {
   std::vector<std::string> lines;
@@ -41,7 +87,8 @@ std::vector<std::string> wrapText(Canvas& c, std::string_view text, int width, i
   return lines;
 }
 
-void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width, int bottom) {
+void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width, int bottom, bool compact,
+                   std::vector<HitArea>* areas) {
   if (bottom - 2 - top < 120) return;
   auto at = [&](int x, int y) { return Point{left + x, top + y}; };
   auto textAt = [&](int x, int y, std::string_view s, Color col) { c.text(left + x, top + y, s, col); };
@@ -108,18 +155,24 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
   }
   c.line(at(6, 227), at(width - 3, 227), Pen{rgb(0xB0, 0, 0)});
 
-  y = 237;
-  textAt(6, y, "评语", kYellowTitle);
-  for (const std::string& line : wrapText(c, r.verdict, width - 14, 2)) {
-    y += 18;
-    textAt(6, y, line, rgb(0xD8, 0xD8, 0xD8));
-  }
-  y += 18 + 8;
-  textAt(6, y, "建议", kYellowTitle);
-  for (const std::string& line : wrapText(c, r.advice, width - 14, 2)) {
-    y += 18;
-    textAt(6, y, line, rgb(0xB8, 0xB8, 0xB8));
-  }
+  // The verdict and the advice, each under its title; a text cut short can be clicked for the
+  // whole of it.
+  auto section = [&](int& y, const char* title, const std::string& text, Color color, int which) {
+    textAt(6, y, title, kYellowTitle);
+    FittedText fitted = fitText(c, text, width - 14, textLines(compact));
+    int first = y + kLineStep;
+    for (const std::string& line : fitted.lines) {
+      y += kLineStep;
+      textAt(6, y, line, color);
+    }
+    if (fitted.cut && areas)
+      areas->push_back(HitArea::of(Rect{left, top + first, left + width, top + y + kTextHeight}, HitKind::ScoreCardText,
+                                   which));
+  };
+  y = kTextTop;
+  section(y, "评语", r.verdict, rgb(0xD8, 0xD8, 0xD8), 0);
+  y += kLineStep + kSectionGap;
+  section(y, "建议", r.advice, rgb(0xB8, 0xB8, 0xB8), 1);
   y += 26;
   if (bottom - (top + y) <= 33) return;
   c.setFont(small);

@@ -128,7 +128,7 @@ std::string statusLineText(const AppState& app, const std::string& now) {
                    code.c_str(), now.c_str());
 }
 
-void paintStatusLine(const AppState& app, Canvas& c, const Rect& area) {
+void paintStatusLine(const AppState& app, Canvas& c, const Rect& area, LastPainted& out) {
   if (area.empty()) return;
   c.fillRect(area, rgb(240, 240, 245));
   c.setFont(Font{"Microsoft YaHei UI", 14, false});
@@ -138,11 +138,13 @@ void paintStatusLine(const AppState& app, Canvas& c, const Rect& area) {
   // The command message ends 8 pixels from the right edge; the state line is cut before it.
   int right = area.right - 8;
   int messageLeft = right;
-  if (!app.win.statusText.empty()) {
-    messageLeft = right - c.textSize(app.win.statusText).cx;
-    c.textInRect(Rect{std::max(area.left, messageLeft), area.top, right, area.bottom}, app.win.statusText,
-                 rgb(176, 0, 0), AlignRight | AlignVCenter);
+  const std::string& message = statusMessage(app);
+  if (!message.empty()) {
+    messageLeft = right - c.textSize(message).cx;
+    c.textInRect(Rect{std::max(area.left, messageLeft), area.top, right, area.bottom}, message, rgb(176, 0, 0),
+                 AlignRight | AlignVCenter);
   }
+  out.statusMessage = message;
   Rect stateRect{area.left + 8, area.bottom - 20, std::max(area.left + 8, messageLeft - 8), area.bottom};
   c.pushClip(stateRect);
   c.text(stateRect.left, stateRect.top, statusLineText(app, now), rgb(40, 40, 40));

@@ -28,8 +28,9 @@ ChartContext chartContextOf(const AppState& app);
 // current and the shown instrument is not a running game's.
 bool intradayShown(const AppState& app);
 
-// The status line: the composite state line on the left and `statusText` right-aligned.
-void paintStatusLine(const AppState& app, Canvas& c, const Rect& area);
+// The status line: the composite state line on the left and the message (statusMessage)
+// right-aligned; `out` keeps the message as painted.
+void paintStatusLine(const AppState& app, Canvas& c, const Rect& area, LastPainted& out);
 
 // The composite text of the status line at local time `now` ("%04d-%02d-%02d %02d:%02d:%02d").
 std::string statusLineText(const AppState& app, const std::string& now);

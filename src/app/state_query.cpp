@@ -68,6 +68,7 @@ int64_t textQuery(const AppState& app, uint64_t which, int64_t offset) {
   const std::string& t = which == 0   ? app.config.userName
                          : which == 2 ? app.win.statusText
                          : which == 3 ? app.train.status
+                         : which == 4 ? app.win.painted.statusMessage
                                       : app.config.userAcct;
   if (offset < 0 || uint64_t(offset) > t.size()) return -1;
   uint64_t v = 0;

@@ -14,8 +14,10 @@ struct AppState;
 // Message offsets (keep in step with tools/zorctl).
 enum QueryMessage : unsigned {
   QueryMenuItem = 93,    // wParam: item position in the open pop-up menu -> its screen centre x * 65536 + y,
-                         // -1 when no pop-up menu is open (answered by the platform layer)
-  QueryText = 94,        // wParam: 0 customer name, 1 account, 2 statusText, 3 train.status, other account;
+                         // -1 when no pop-up menu is open (answered by the platform layer); with
+                         // lParam 1 + offset: 8 bytes of the item's text from that byte offset
+  QueryText = 94,        // wParam: 0 customer name, 1 account, 2 statusText, 3 train.status, 4 the status
+                         // line's message as last painted, other account;
                          // lParam: byte offset. 8 bytes little-endian; -1 for an offset outside [0, length]
   QueryHitCount = 96,    // wParam: hit-area kind -> number of such areas
   QueryHitCentre = 97,   // wParam: kind | index << 16 (index compared when wParam >= 65536 or lParam != 0)

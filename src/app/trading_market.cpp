@@ -88,10 +88,12 @@ bool AppTradingMarket::masked(int mode, const StockRecord& rec) const {
   return mode == ModeTraining && trnBlind(app_.train) && stockAt(app_, app_.train.stockIdx) == &rec;
 }
 
-void matchRestingOrders(AppState& app) {
+void matchModeOrders(AppState& app, int mode) {
   AppTradingMarket market(app);
-  MatchResult r = matchOrders(app.trading, market, modeOfTab(int(app.mode.tradeTab)));
+  MatchResult r = matchOrders(app.trading, market, mode);
   if (!r.status.empty()) setStatus(app, r.status);
 }
+
+void matchRestingOrders(AppState& app) { matchModeOrders(app, modeOfTab(int(app.mode.tradeTab))); }
 
 }  // namespace zor

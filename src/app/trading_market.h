@@ -28,5 +28,8 @@ class AppTradingMarket : public TradingMarket {
 
 // Timer 1's matching pass over the resting orders of the current tab's mode.
 void matchRestingOrders(AppState& app);
+// A matching pass over one mode's resting orders, run by every advance of that mode's clock (a
+// replay frame, a game step), so that a price reached for a single frame or bar is not missed.
+void matchModeOrders(AppState& app, int mode);
 
 }  // namespace zor

@@ -19,10 +19,12 @@ struct LastPainted;
 
 // The bar's fields and buttons in the toolbar `area`, from the left: the fields, "开始训练",
 // "随机换股", the days button, then the steps, "后退一根", "自动播放", "显示答案", the speeds,
-// "结束训练" and "重置账户" while they fit before the width - 70; "F12交易" at the right.
+// "结束训练" and "重置账户" while they fit before the width - 70, and "»" after them when some did
+// not fit; "F12交易" at the right.
 struct TrainingBarLayout {
   Rect codeField, dateField;
-  std::vector<FlatButton> buttons;  // in that order, "F12交易" last
+  std::vector<FlatButton> buttons;  // in that order, then "»" when some did not fit, "F12交易" last
+  std::vector<HitRef> leftOut;      // the buttons that did not fit, in bar order ("»" lists them)
   int lastRight = 0;                // the right edge of the last button before "F12交易"
 };
 TrainingBarLayout trainingBarLayout(const TrainState& t, const Rect& area, TextMeasure& m);
@@ -30,7 +32,8 @@ TrainingBarLayout trainingBarLayout(const TrainState& t, const Rect& area, TextM
 // Paints the bar into the toolbar `area` and registers its buttons' areas.
 void drawTrainingBar(const AppState& app, Canvas& c, const Rect& area, LastPainted& out);
 
-// Runs a training-bar button (kinds 36, 37, 41-43, 80, 100-115); false for other kinds.
+// Runs a training-bar button (kinds 36, 37, 41-43, 80, 100-115); false for other kinds. "»"
+// opens the menu of the buttons the last paint left out.
 bool runTrainingBarAction(AppState& app, const HitArea& h);
 
 // Before a new game replaces a running one whose account holds positions, asks whether to

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/replay_ops.h"
 #include "app/timers.h"
+#include "app/trading_market.h"
 #include "data/loaders.h"
 #include "data/series.h"
 #include "platform/random.h"
@@ -199,12 +200,14 @@ void jumpWeekMonth(AppState& app, StockRecord& rec, int p) {
   std::string date = barDateText(app, rec.k[size_t(t.cur)]);
   setTrainStatus(app, strPrintf("下一%s ▶ %s 收 %.2f", unit, date.c_str(), periodClose));
   traceLine("trnJumpPeriod WEEKMONTH period=%d end=%s close=%.2f", p, date.c_str(), periodClose);
+  saveTraining(app);  // the positions' last prices moved
 }
 
 }  // namespace
 
 void setTrainStatus(AppState& app, std::string_view text) {
   app.train.status = cutUtf8(text, kTrainStatusMax);
+  app.win.trainStatusSerial = ++app.win.messageSerial;
   app.ui->requestRepaint();
 }
 
@@ -226,7 +229,7 @@ void trnNewGame(AppState& app, bool random, int days) {
       return;
     }
     // The game must not show its pick anywhere, the code entry included.
-    selectStock(app, idx);
+    selectGameStock(app, idx);
     app.list.codeEntry.clear();
     t.codeInput.clear();
   }
@@ -237,6 +240,9 @@ void trnNewGame(AppState& app, bool random, int days) {
   t.maxDrawdown = 0;
   stopAutoplay(app);
   bool started = trnStart(app);
+  // The game's drawdown is measured from the account it starts on: a new game resets the
+  // account, and with it a baseline that changed funds had moved.
+  if (started) t.peakEquity = yuanOf(trainAccount(app).baselineCents);
   trnEquitySample(app);
   if (started && trnBlind(t)) {
     const StockRecord* rec = gameStock(app);
@@ -291,7 +297,7 @@ bool trnStart(AppState& app) {
   t.active = true;
   t.finished = false;
   if (app.view.curIdx != idx) {
-    selectStock(app, idx);
+    selectGameStock(app, idx);
     app.list.codeEntry.clear();
   }
   app.view.period = PeriodDay;
@@ -543,6 +549,7 @@ void trnEquitySample(AppState& app) {
 
 void trainNextBar(AppState& app) {
   trnNextDay(app);
+  matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
 }
 
@@ -553,6 +560,7 @@ void trainBackBar(AppState& app) {
 
 void trainJump(AppState& app, int p) {
   trnJumpPeriod(app, p);
+  matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
 }
 

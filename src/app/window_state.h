@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct LastPainted {
   Rect listHeader;   // the quote list's header row; a click there sorts by the column under it
   int listColumns = 0;                                 // columns shown, at least 3
   std::array<int, kQuoteListColumns> listColumnRight{};  // right edge of each column shown
+  std::string statusMessage;   // the message the status line showed (statusText or train.status)
+  std::vector<HitRef> trainingOverflow;  // the training bar's buttons left out, in bar order
   ChartGeometry chart;         // the K-line chart as painted (crosshair, panel clicks, zoom)
   IntradayGeometry intraday;   // the intraday chart as painted (crosshair)
 };
@@ -53,6 +56,11 @@ struct WindowState {
   int tradeFocus = 0;  // focused trading-panel field, 0 none
   bool tradePanelClosed = false;
   std::string statusText;  // one-line confirmations and errors of commands
+  // Which of statusText and train.status was written last: each write takes the next number,
+  // and the training tabs' status line shows the newer one.
+  uint64_t messageSerial = 0;
+  uint64_t statusTextSerial = 0;
+  uint64_t trainStatusSerial = 0;
   // The platform's dialog runner (none in tools and headless tests), and how many windows that
   // return a result are open: while any is, the main window takes no keyboard or mouse input.
   DialogHost* dialogs = nullptr;

@@ -58,6 +58,7 @@ enum class HitKind : int {
   TrainNextMonth = 101,
   TrainNextMinutesFirst = 102,  // 102..106: next 60, 30, 15, 5, 1 minutes
   TrainNextMinutesLast = 106,
+  TrainOverflow = 107,       // "»": the bar's buttons that did not fit, as a menu
   TrainBack = 110,
   TrainAutoplay = 111,
   TrainReveal = 112,
@@ -65,6 +66,7 @@ enum class HitKind : int {
   TrainDays = 114,
   TrainRandomStock = 115,
   IndicatorStripItem = 120,  // index: item 0..25 of the K-line indicator strip
+  ScoreCardText = 130,       // a verdict (index 0) or advice (1) the score card cut short
   TradingListsFirst = 150,   // 150..152
   TradingListsLast = 152,
   TradingButtonFirst = 170,  // 170..187: button row, order form fields and spinners

@@ -37,6 +37,7 @@ struct MenuEntry {
   std::string text;
   int id = 0;
   bool checked = false;
+  bool enabled = true;  // a disabled entry is shown grey and cannot be chosen
 };
 
 class UiServices {

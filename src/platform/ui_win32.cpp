@@ -94,16 +94,19 @@ int Win32Ui::popupMenu(const std::vector<MenuEntry>& entries, int x, int y) {
     if (e.id == 0)
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     else
-      AppendMenuW(menu, MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(e.id), wide(e.text).c_str());
+      AppendMenuW(menu, MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED) | (e.enabled ? MF_ENABLED : MF_GRAYED),
+                  UINT_PTR(e.id), wide(e.text).c_str());
   }
   // Show the opened menu-bar item before the menu's own loop takes over.
   UpdateWindow(window_);
   POINT pt{x, y};
   ClientToScreen(window_, &pt);
   openMenu_ = menu;
+  openEntries_ = entries;
   int id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN, pt.x, pt.y, 0, window_,
                           nullptr);
   openMenu_ = nullptr;
+  openEntries_.clear();
   DestroyMenu(menu);
   return id;
 }
@@ -112,6 +115,15 @@ int64_t Win32Ui::openMenuItemCentre(int pos) const {
   RECT r{};
   if (!openMenu_ || pos < 0 || !GetMenuItemRect(nullptr, openMenu_, UINT(pos), &r)) return -1;
   return int64_t((r.left + r.right) / 2) * 65536 + (r.top + r.bottom) / 2;
+}
+
+int64_t Win32Ui::openMenuItemText(int pos, int64_t offset) const {
+  if (!openMenu_ || pos < 0 || size_t(pos) >= openEntries_.size()) return -1;
+  const std::string& t = openEntries_[size_t(pos)].text;
+  if (offset < 0 || uint64_t(offset) > t.size()) return -1;
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8 && size_t(offset) + i < t.size(); ++i) v |= uint64_t(uint8_t(t[size_t(offset) + i])) << (8 * i);
+  return int64_t(v);
 }
 
 }  // namespace zor

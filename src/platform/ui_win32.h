@@ -31,9 +31,13 @@ class Win32Ui : public UiServices {
   // x * 65536 + y; -1 when no menu is open or it has no such item. Answered from inside the
   // menu's own loop, for the drivers that click menu items as a user would.
   int64_t openMenuItemCentre(int pos) const;
+  // Eight bytes of the text of item `pos` of the open pop-up menu from byte `offset`, little
+  // endian (0 past the end); -1 when no menu is open, no such item or an offset outside the text.
+  int64_t openMenuItemText(int pos, int64_t offset) const;
 
  private:
   HMENU openMenu_ = nullptr;
+  std::vector<MenuEntry> openEntries_;
   HWND window_ = nullptr;
   bool loading_ = false;
 };

@@ -44,6 +44,13 @@ class TestUi : public UiServices {
     return true;
   }
   std::string clipboardText() override { return clipboard; }
+  // Records the menu and chooses the entry whose text is `menuChoice` (0 when none is).
+  int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) override {
+    menus.push_back(entries);
+    for (const MenuEntry& e : entries)
+      if (e.id != 0 && e.text == menuChoice) return e.id;
+    return 0;
+  }
 
   std::vector<ShownBox> boxes;
   std::deque<int> answers;
@@ -53,6 +60,8 @@ class TestUi : public UiServices {
   std::set<int> armed;  // timers running now
   std::function<void()> whileBoxOpen;
   std::string clipboard;
+  std::vector<std::vector<MenuEntry>> menus;  // every pop-up menu shown
+  std::string menuChoice;
 };
 
 }  // namespace zor

@@ -78,6 +78,31 @@ bool readText(HWND h, int which, std::string& text) {
 
 int64_t number(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 0); }
 
+// The texts of the open pop-up menu's items, separators as empty texts; empty when no menu is
+// open.
+std::vector<std::string> openMenuTexts(HWND h) {
+  std::vector<std::string> items;
+  for (int pos = 0; pos < 200; ++pos) {
+    std::string text;
+    int64_t v;
+    for (int64_t off = 0;; off += 8) {
+      if (!query(h, QueryMenuItem, uint64_t(pos), off + 1, v) || v == -1) {
+        if (off == 0) return items;  // no such item
+        break;
+      }
+      bool end = false;
+      for (int i = 0; i < 8 && !end; ++i) {
+        char ch = char((uint64_t(v) >> (8 * i)) & 0xFF);
+        end = ch == 0;
+        if (!end) text += ch;
+      }
+      if (end) break;
+    }
+    items.push_back(text);
+  }
+  return items;
+}
+
 double seconds(const std::vector<std::string>& a, size_t i, double def) {
   return i < a.size() ? std::atof(a[i].c_str()) : def;
 }
@@ -213,6 +238,7 @@ void usage() {
       "  q96 KIND | q97 KIND [INDEX] | q98 CODE [ARG] | q99\n"
       "  click KIND [INDEX] | dblclick KIND [INDEX] | clickxy X Y | rclickxy X Y | wheel X Y DELTA [ctrl]\n"
       "  menu-click POS   (a mouse click on an item of the open pop-up menu)\n"
+      "  menu-click-text TEXT | menu-items   (the open pop-up menu's item of that text; its items)\n"
       "  key VK|NAME | char TEXT\n"
       "  wait q98 CODE VALUE [SECONDS] | wait q99 MASK VALUE [SECONDS] | wait text WHICH TEXT [SECONDS]\n"
       "  msgbox | wait-msgbox [SECONDS] | dismiss [ok|cancel|yes|no|ID]\n"
@@ -352,10 +378,28 @@ int run(const std::vector<std::string>& a) {
     postClick(h, int(number(a[1])), int(number(a[2])), false);
     return 0;
   }
-  if (cmd == "menu-click" && need(1)) {
+  if (cmd == "menu-items") {
+    std::vector<std::string> items;
+    waitFor(seconds(a, 1, 5), [&] { return !(items = openMenuTexts(h)).empty(); });
+    if (items.empty()) return fail("no pop-up menu open");
+    for (const std::string& t : items) out(t);
+    return 0;
+  }
+  if ((cmd == "menu-click" || cmd == "menu-click-text") && need(1)) {
     // A real click (input as from the mouse) on item POS of the open pop-up menu: the menu's
     // own loop reads hardware input only.
-    if (!query(h, QueryMenuItem, uint64_t(number(a[1])), 0, v) || v < 0) return fail("no such menu item");
+    int64_t pos = -1;
+    if (cmd == "menu-click") {
+      pos = number(a[1]);
+    } else {
+      std::vector<std::string> items;
+      waitFor(5, [&] { return !(items = openMenuTexts(h)).empty(); });
+      if (items.empty()) return fail("menu-click-text: no pop-up menu open");
+      for (size_t i = 0; i < items.size() && pos < 0; ++i)
+        if (items[i] == a[1]) pos = int64_t(i);
+      if (pos < 0) return fail("menu-click-text: the open menu has no item '" + a[1] + "'");
+    }
+    if (!query(h, QueryMenuItem, uint64_t(pos), 0, v) || v < 0) return fail("no such menu item");
     SetCursorPos(int(v / 65536), int(v % 65536));
     Sleep(100);
     INPUT in[2] = {};

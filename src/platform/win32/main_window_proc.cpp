@@ -204,7 +204,8 @@ bool isUserInput(UINT msg) {
 LRESULT handle(HWND hwnd, AppState& app, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_APP + QueryMenuItem) {
     auto* ui = dynamic_cast<Win32Ui*>(app.ui);
-    return LRESULT(ui ? ui->openMenuItemCentre(int(wp)) : -1);
+    if (!ui) return -1;
+    return LRESULT(lp > 0 ? ui->openMenuItemText(int(wp), int64_t(lp) - 1) : ui->openMenuItemCentre(int(wp)));
   }
   if (msg >= WM_APP + QueryText && msg <= WM_APP + QueryViewBits)
     return LRESULT(queryState(app, msg - WM_APP, uint64_t(wp), int64_t(lp)));

@@ -173,14 +173,16 @@ TEST(DataDirDialog, Closing) {
   }
   struct Case {
     int answer;
-    DataDirOutcome want;
-  } cases[] = {{ResultYes, DataDirOutcome::Quit}, {ResultNo, DataDirOutcome::Cancelled}};
+    bool closes;
+  } cases[] = {{ResultYes, true}, {ResultNo, false}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.answer == ResultYes ? "at start-up, yes: quit" : "at start-up, no: go on without a directory");
+    SCOPED_TRACE(k.answer == ResultYes ? "at start-up, yes: quit" : "at start-up, no: back to the dialog");
     DirDialog t(DataDirOrigin::Startup);
     t.ui.answers.push_back(k.answer);
-    EXPECT_TRUE(requestDialogClose(t.d, t.env).close);
-    EXPECT_EQ(DataDirOutcome(t.d.result), k.want);
+    EXPECT_EQ(requestDialogClose(t.d, t.env).close, k.closes);
+    if (k.closes) {
+      EXPECT_EQ(DataDirOutcome(t.d.result), DataDirOutcome::Quit);
+    }
     ASSERT_EQ(t.ui.boxes.size(), 1u);
     EXPECT_EQ(t.ui.boxes[0].text, "尚未配置数据目录，是否退出程序？");
     EXPECT_EQ(t.ui.boxes[0].caption, "提示");

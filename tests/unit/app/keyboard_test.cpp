@@ -294,6 +294,29 @@ TEST(KeyboardReplayFields, TheToolbarFieldsTakeTheirCharactersAndEnterStartsTheR
 namespace zor {
 namespace {
 
+// Enter in the date field looks the day up; it starts no replay (开始训练 does).
+TEST(KeyboardReplayFields, EnterInTheDateFieldLocatesTheDay) {
+  Fixture f;
+  f.app.view.listView = false;
+  StockRecord& s = f.app.market.stocks[0];
+  for (int d : {20240103, 20240104, 20240108}) {
+    DayBar b;
+    b.setDate(d);
+    b.open = b.high = b.low = b.close = 10 + d % 100;
+    s.k.push_back(b);
+  }
+  barsChanged(s);
+  f.app.view.curIdx = 0;
+  f.app.win.tradeFocus = kToolbarDateFocus;
+  f.app.win.panelFieldFocused = true;
+  f.type("20240105");  // a holiday: the last bar before it
+  onKeyDown(f.app, KeyEnter, 0);
+  EXPECT_EQ(f.app.win.statusText, "已定位 20240104 收盘 14.00");
+  EXPECT_EQ(f.app.replay.selectedDay, 1);
+  EXPECT_FALSE(f.app.replay.training);
+  EXPECT_EQ(f.app.win.tradeFocus, 0);
+}
+
 TEST(SettingsCommands, TradeMarkersToggleAndTheOneKeyResetAsksFirst) {
   Fixture f;
   ASSERT_TRUE(f.app.view.dealMarks);

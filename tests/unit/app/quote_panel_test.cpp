@@ -201,3 +201,78 @@ TEST(ScoreCard, WrapsBetweenCharacters) {
 
 }  // namespace
 }  // namespace zor
+
+#include "app/hit_dispatch.h"
+#include "app/main_window.h"
+
+namespace zor {
+namespace {
+
+TEST(QuotePanel, GivesWayToTheScoreCard) {
+  // A scored card needs 349 pixels, 313 compact; the card starts 412 pixels down the panel
+  // with the whole book and 38 pixels higher for each level less.
+  struct Case {
+    int height, full, compact;
+    QuotePanelPlan want;
+  } cases[] = {
+      {800, 349, 313, {5, true, false}},
+      {725, 349, 313, {4, true, false}},
+      {700, 349, 313, {3, true, false}},
+      {611, 349, 313, {1, true, false}},
+      {604, 349, 313, {1, false, false}},  // the fund block goes once the book has one level
+      {540, 349, 313, {1, false, true}},   // then the card keeps one line of each text
+      {430, 349, 313, {1, false, true, false}},  // then the quote rows go
+      {385, 349, 313, {0, false, true, false}},  // and the last level of the book
+      {300, 349, 313, {0, false, true, false}},  // nothing fits: the smallest panel
+      {600, 60, 60, {5, true, false}},     // an unscored card takes little room
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    EXPECT_EQ(planQuotePanel(c.height, c.full, c.compact), c.want);
+  }
+}
+
+// Whatever the window's height, every line of a scored card, its advice included, is painted
+// inside the side panel; a text cut short shows whole on a click.
+TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
+  TrainingFixture f;
+  f.add("600000", "浦发银行", closes(300));
+  f.app.mode.tradeTab = TradeTab::KlineTraining;
+  f.app.view.listView = false;
+  trnNewGame(f.app, false, -1);
+  ASSERT_TRUE(f.app.train.active);
+  f.app.train.qtyText = "100";
+  trainTrade(f.app, true);
+  for (int i = 0; i < 6; ++i) trainNextBar(f.app);
+  const std::string advice = scoreCardText(f.app, 1);
+  ASSERT_FALSE(advice.empty());
+  for (int h : {560, 600, 652, 701, 740, 800, 900}) {
+    SCOPED_TRACE(h);
+    RecordingCanvas c(1184, h);
+    prepareFrame(f.app);
+    f.app.win.painted = paintMainWindow(f.app, c);
+    const int bottom = h - 48;  // the side panel's bottom
+    const Primitive* title = c.findText("建议");
+    ASSERT_NE(title, nullptr);
+    int lines = 0;
+    for (const Primitive& p : c.primitives()) {
+      if (p.kind != Primitive::Text || p.rect.left < 1184 - 235 || p.rect.top <= title->rect.top) continue;
+      if (p.rect.top > title->rect.top + 40) continue;  // the footnotes below
+      ++lines;
+      EXPECT_LE(p.rect.top + 14, bottom) << p.text;
+    }
+    EXPECT_GE(lines, 1) << "the advice itself";
+    const HitArea* cut = nullptr;
+    for (const HitArea& a : f.app.win.painted.hitAreas)
+      if (a.kind == HitKind::ScoreCardText && a.index == 1) cut = &a;
+    if (cut) {
+      f.ui.boxes.clear();
+      runHitArea(f.app, *cut);
+      ASSERT_EQ(f.ui.boxes.size(), 1u);
+      EXPECT_EQ(f.ui.boxes[0].text, advice);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zor

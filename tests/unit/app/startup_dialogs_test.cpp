@@ -80,25 +80,26 @@ TEST(FirstStart, QuittingFromTheDataDialogEndsBeforeLoading) {
   EXPECT_FALSE(fileExists(dir.file("zor.cfg")));
 }
 
-TEST(FirstStart, DecliningToQuitStartsWithoutData) {
+TEST(FirstStart, DecliningToQuitGoesBackToTheDialog) {
   TempDir dir;
   AppState app;
   TestUi ui;
   app.ui = &ui;
-  ui.answers.push_back(ResultNo);
+  ui.answers = {ResultNo, ResultYes};
   FakeHost host(dir.path());
   host.use(app);
   host.answer = [&](Dialog& d) {
     DialogEnv env{ui, host.dialogs};
-    requestDialogClose(d, env);
+    EXPECT_FALSE(requestDialogClose(d, env).close) << "No keeps the dialog open";
+    EXPECT_TRUE(requestDialogClose(d, env).close);
     return d.result;
   };
   EXPECT_EQ(runStartup(app, host), 0);
   closeTraceLog();
-  EXPECT_EQ(joined(host.calls), "dpi lock crash atexit datadialog splash nosplash create show mode loop");
-  EXPECT_TRUE(app.market.stocks.empty());
-  ASSERT_GE(ui.boxes.size(), 2u);
-  EXPECT_EQ(ui.boxes[1].caption, "数据目录错误");  // the loader says that nothing is configured
+  EXPECT_EQ(joined(host.calls), "dpi lock crash atexit datadialog");
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text, "尚未配置数据目录，是否退出程序？");
+  EXPECT_FALSE(fileExists(dir.file("zor.cfg")));
 }
 
 TEST(Shutdown, FailedSavesAreReportedInOneBox) {

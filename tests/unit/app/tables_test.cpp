@@ -28,8 +28,11 @@ TEST(CommandTable, EveryMenuEntryIsARowAndIdsAreUnique) {
   EXPECT_EQ(findCommand(9999), nullptr);
   EXPECT_EQ(findCommand(0), nullptr);
   // The lookup finds every row of the table, so the table is in id order.
-  for (int id = 6000; id <= 9300; ++id)
-    if (const CommandRow* r = findCommand(id)) EXPECT_EQ(int(r->id), id);
+  for (int id = 6000; id <= 9999; ++id) {
+    if (const CommandRow* r = findCommand(id)) {
+      EXPECT_EQ(int(r->id), id);
+    }
+  }
   EXPECT_NE(findCommand(int(CommandId::CancelOrder)), nullptr);
   EXPECT_NE(findCommand(int(CommandId::IntradayMainIndicator)), nullptr);
 }

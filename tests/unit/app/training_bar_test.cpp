@@ -62,26 +62,31 @@ struct BarFixture : TrainingFixture {
   RecordingCanvas canvas{1600, 720};
 };
 
-TEST(TrainingBar, NarrowWindowsLoseButtonsFromTheRight) {
-  // The limit is the width - 70; the step buttons start at x 466.
+TEST(TrainingBar, NarrowWindowsMoveButtonsFromTheRightIntoTheOverflowMenu) {
+  // The limit is the width - 70; the step buttons start at x 466. Whatever does not fit goes
+  // into the "»" menu, and "»" (24 pixels after a 5-pixel gap, 5 before the limit) takes back
+  // buttons until it fits.
   const std::vector<HitKind> flow = {HitKind::TrainNextBar, HitKind::TrainNextWeek, HitKind::TrainNextMonth,
                                      HitKind(102), HitKind(103), HitKind(104), HitKind(105), HitKind(106),
                                      HitKind::TrainBack, HitKind::TrainAutoplay, HitKind::TrainReveal,
                                      HitKind::TrainAutoplaySpeed, HitKind::TrainEnd, HitKind::TrainResetAccount};
   struct Case {
     int width;
-    size_t shown;  // how many of `flow` show, from the left
+    size_t shown;     // how many of `flow` show, from the left
     int speeds;
+    size_t overflow;  // entries of the "»" menu
+    bool button;      // "»" drawn
   } cases[] = {
-      {1700, 14, 4},
-      {1600, 13, 4},  // 重置账户 needs 69 pixels before the limit
-      {1500, 12, 4},  // 结束训练 and 重置账户 go before the speed buttons
-      {1400, 12, 2},
-      {1290, 11, 0},
-      {1240, 10, 0},
-      {1000, 6, 0},   // the minute jumps go from the right end: 下1分钟 and 下5分钟 first
-      {700, 2, 0},
-      {500, 0, 0},
+      {1700, 14, 4, 0, false},
+      {1600, 13, 4, 1, true},   // 重置账户 needs 69 pixels before the limit
+      {1500, 12, 3, 3, true},   // 结束训练 and 重置账户 go before the speed buttons; "»" takes 4x
+      {1400, 12, 1, 5, true},
+      {1290, 10, 0, 7, true},
+      {1240, 9, 0, 8, true},
+      {1200, 9, 0, 8, true},    // the default window: 自动播放 and everything after it in the menu
+      {1000, 6, 0, 11, true},   // the minute jumps go from the right end: 下1分钟 and 下5分钟 first
+      {700, 2, 0, 15, true},
+      {500, 0, 0, 17, false},   // no room even for "»"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
@@ -92,6 +97,15 @@ TEST(TrainingBar, NarrowWindowsLoseButtonsFromTheRight) {
     int speeds = 0;
     for (int i = 0; i < 4; ++i) speeds += f.area(HitKind::TrainAutoplaySpeed, i) != nullptr;
     EXPECT_EQ(speeds, c.speeds);
+    EXPECT_EQ(f.app.win.painted.trainingOverflow.size(), c.overflow);
+    const HitArea* more = f.area(HitKind::TrainOverflow);
+    EXPECT_EQ(more != nullptr, c.button);
+    if (more) {
+      const HitArea* f12 = f.area(HitKind::F12Trading);
+      ASSERT_NE(f12, nullptr);
+      EXPECT_LE(more->right, c.width - 75) << "before the limit, clear of F12交易";
+      EXPECT_EQ(more->right - more->left, 24);
+    }
     // The fixed part of the bar shows at any width.
     for (HitKind k : {HitKind::TrainCodeField, HitKind::TrainDateField, HitKind::TrainStart,
                       HitKind::TrainRandomStock, HitKind::TrainDays, HitKind::F12Trading})
@@ -370,6 +384,191 @@ TEST(TrainingDaysPicker, ChoosingKlineTrainingAsksForTheLength) {
   EXPECT_EQ(f.app.train.days, 90);
   EXPECT_EQ(f.app.train.cur, cur);
   EXPECT_FALSE(f.trainingAccount().positions.empty());
+}
+
+}  // namespace
+}  // namespace zor
+
+namespace zor {
+namespace {
+
+TEST(TrainingBar, TheOverflowMenuListsWhatDidNotFitAndRunsIt) {
+  const std::vector<std::string> speedsAndAfter = {"0.5x", "1x", "2x", "4x", "结束训练", "重置账户"};
+  std::vector<std::string> at1200 = {"自动播放", "显示答案"};
+  at1200.insert(at1200.end(), speedsAndAfter.begin(), speedsAndAfter.end());
+  struct Case {
+    int width;
+    std::vector<std::string> entries;  // in bar order; empty: no "»"
+  } cases[] = {
+      {1200, at1200},          // the default window
+      {1366, speedsAndAfter},  // a common laptop screen
+      {1920, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    BarFixture f;
+    f.paint(c.width);
+    EXPECT_EQ(f.area(HitKind::TrainOverflow) != nullptr, !c.entries.empty());
+    if (c.entries.empty()) continue;
+
+    // Without a game the entries are there, greyed.
+    ASSERT_TRUE(f.run(HitKind::TrainOverflow));
+    ASSERT_EQ(f.ui.menus.size(), 1u);
+    std::vector<std::string> texts;
+    for (const MenuEntry& e : f.ui.menus[0]) {
+      texts.push_back(e.text);
+      EXPECT_FALSE(e.enabled) << e.text;
+    }
+    EXPECT_EQ(texts, c.entries);
+
+    // In a game: enabled, the current speed checked, and an entry runs its button's command
+    // with the same question.
+    trnNewGame(f.app, false, -1);
+    ASSERT_TRUE(f.app.train.active);
+    f.paint(c.width);
+    f.ui.menuChoice = "重置账户";
+    f.ui.answers = {ResultNo};
+    f.ui.boxes.clear();
+    ASSERT_TRUE(f.run(HitKind::TrainOverflow));
+    ASSERT_EQ(f.ui.menus.size(), 2u);
+    for (const MenuEntry& e : f.ui.menus[1]) {
+      EXPECT_TRUE(e.enabled) << e.text;
+      EXPECT_EQ(e.checked, e.text == "1x") << e.text;  // 1500 ms, the normal speed
+    }
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].caption, "重置训练账户确认");
+    f.ui.menuChoice = "结束训练";
+    ASSERT_TRUE(f.run(HitKind::TrainOverflow));
+    EXPECT_FALSE(f.app.train.active);
+  }
+}
+
+// What the game or a command said last is what the status line shows on the training tabs.
+TEST(TrainingBar, TheStatusLineShowsTheGamesMessages) {
+  struct Case {
+    const char* what;
+    std::function<void(AppState&)> act;
+    const char* want;  // the start of the message shown
+  } cases[] = {
+      {"an accepted buy",
+       [](AppState& a) {
+         a.train.qtyText = "100";
+         trainTrade(a, true);
+       },
+       "买入 "},
+      {"a same-bar sale under T+1",
+       [](AppState& a) {
+         a.trading.tPlusOne = true;
+         a.train.qtyText = "100";
+         trainTrade(a, true);
+         trainTrade(a, false);
+       },
+       "T+1"},
+      {"back at the start", [](AppState& a) { trainBackBar(a); }, "已回到本局起点，不能再后退"},
+      {"the end of the data",
+       [](AppState& a) {
+         while (!a.train.finished) trainNextBar(a);
+       },
+       "已是最后一天，训练结束"},
+  };
+  for (TradeTab tab : {TradeTab::KlineTraining, TradeTab::KlineTraining2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      BarFixture f;
+      trnNewGame(f.app, false, -1);
+      ASSERT_TRUE(f.app.train.active);
+      setStatus(f.app, "较早的命令消息");
+      f.app.mode.tradeTab = tab;
+      c.act(f.app);
+      f.paint();
+      const std::string shown = f.app.win.painted.statusMessage;
+      EXPECT_EQ(shown, f.app.train.status);
+      EXPECT_NE(shown.find(c.want), std::string::npos) << shown;
+      EXPECT_NE(f.canvas.findText(shown), nullptr) << "painted";
+      EXPECT_EQ(queryState(f.app, QueryText, 4, 0), queryState(f.app, QueryText, 3, 0)) << "the query reads it";
+
+      // A later command message takes its place; on the history tab the game's never shows.
+      setStatus(f.app, "画线保存失败：无法写入 drawings/600000.txt。");
+      f.paint();
+      EXPECT_EQ(f.app.win.painted.statusMessage, f.app.win.statusText);
+      f.app.mode.tradeTab = TradeTab::HistoryTraining;
+      setTrainStatus(f.app, "下一天");
+      f.paint();
+      EXPECT_EQ(f.app.win.painted.statusMessage, f.app.win.statusText);
+    }
+  }
+}
+
+// While blind neither field shows what was typed: the code of the game or a date of it.
+TEST(TrainingBar, BlindFieldsShowNoDigitOfTheTypedCodeOrDate) {
+  BarFixture f;
+  const std::string date = std::to_string(f.dateOf(0, 100));
+  f.paint(1700);
+  ASSERT_TRUE(f.run(HitKind::TrainCodeField, 6));
+  for (char ch : std::string("600000")) onChar(f.app, char32_t(ch));
+  ASSERT_TRUE(f.run(HitKind::TrainDateField, 7));
+  for (char ch : date) onChar(f.app, char32_t(ch));
+  onKeyDown(f.app, KeyEnter, 0);
+  ASSERT_TRUE(f.app.train.active);
+  ASSERT_TRUE(trnBlind(f.app.train));
+  trainNextBar(f.app);  // the typed date follows the game's bar
+  EXPECT_NE(f.app.train.dateInput, date);
+
+  auto fieldTexts = [&](HitKind kind, int index) {
+    f.paint(1700);
+    const HitArea* a = f.area(kind, index);
+    std::vector<std::string> out;
+    for (const Primitive& p : f.canvas.primitives())
+      if (p.kind == Primitive::Text && a && a->contains(p.rect.left, p.rect.top)) out.push_back(p.text);
+    return out;
+  };
+  EXPECT_EQ(fieldTexts(HitKind::TrainCodeField, 6), std::vector<std::string>{"******"});
+  EXPECT_EQ(fieldTexts(HitKind::TrainDateField, 7), std::vector<std::string>{"********"});
+  for (const std::string& t : f.canvas.texts()) {
+    EXPECT_EQ(t.find("600000"), std::string::npos) << t;
+    EXPECT_EQ(t.find(f.app.train.dateInput), std::string::npos) << t;
+  }
+
+  // After the reveal both show again, and the progress gives the date with dashes.
+  trnReveal(f.app);
+  EXPECT_EQ(fieldTexts(HitKind::TrainCodeField, 6), std::vector<std::string>{"600000"});
+  EXPECT_EQ(fieldTexts(HitKind::TrainDateField, 7), std::vector<std::string>{f.app.train.dateInput});
+  const int d = f.dateOf(0, f.app.train.cur);
+  f.paint(2000);  // room for the progress text
+  EXPECT_TRUE(f.canvas.hasTextContaining(strPrintf("%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100)));
+
+  // A field clicked while blind is cleared for the next game's values.
+  trnNewGame(f.app, false, -1);
+  ASSERT_TRUE(trnBlind(f.app.train));
+  f.paint(1700);
+  ASSERT_TRUE(f.run(HitKind::TrainDateField, 7));
+  EXPECT_EQ(f.app.train.dateInput, "");
+  ASSERT_TRUE(f.run(HitKind::TrainCodeField, 6));
+  EXPECT_EQ(f.app.train.codeInput, "");
+}
+
+// PgUp and PgDn, a click on a list row, a typed code: a running game keeps its instrument.
+TEST(TrainingBar, AGameKeepsItsInstrumentSelected) {
+  BarFixture f;
+  f.add("600036", "招商银行", closes(300));
+  f.app.view.curIdx = 1;  // a neighbour on either side
+  trnNewGame(f.app, false, -1);
+  ASSERT_TRUE(f.app.train.active);
+  const int game = f.app.train.stockIdx;
+  ASSERT_EQ(game, 1);
+  f.app.view.tradeView = true;
+  for (int key : {KeyPageDown, KeyPageUp}) {
+    setTrainStatus(f.app, "");
+    onKeyDown(f.app, key, 0);
+    EXPECT_EQ(f.app.view.curIdx, game);
+    EXPECT_EQ(f.app.train.status, "训练进行中，不能切换标的（结束训练后再切换）");
+  }
+  EXPECT_FALSE(selectStock(f.app, 0));
+  openStock(f.app, 2);
+  EXPECT_EQ(f.app.view.curIdx, game);
+  // After the end the selection moves again.
+  trnEnd(f.app);
+  EXPECT_TRUE(selectStock(f.app, 0));
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <random>
 #include <set>
 
+#include "app/keyboard.h"
+#include "app/main_window.h"
 #include "app/timers.h"
 #include "app/training_ops.h"
+#include "recording_canvas.h"
 #include "platform/trace_log.h"
 #include "training_fixture.h"
 
@@ -54,11 +57,43 @@ TEST(BlindGame, NothingNamesTheInstrumentOrItsDatesUntilTheReveal) {
   ASSERT_TRUE(f.app.train.active);
   ASSERT_EQ(f.app.train.stockIdx, 0);
   Secrets secrets(f.stock(0));
+  // The other instrument is the game's neighbour in the list: naming it would hint at where
+  // the game's instrument sits.
+  secrets.words.push_back(f.stock(1).code);
+  secrets.words.push_back(f.stock(1).name);
+
+  // Every text the window paints on the training tabs, the trading view on and off, with the
+  // crosshair over the chart.
+  auto paintedTexts = [&] {
+    std::vector<std::string> out;
+    const TradeTab tab = f.app.mode.tradeTab;
+    const bool tradeView = f.app.view.tradeView;
+    for (TradeTab t : {TradeTab::KlineTraining, TradeTab::KlineTraining2})
+      for (bool view : {false, true}) {
+        f.app.mode.tradeTab = t;
+        f.app.view.tradeView = view;
+        RecordingCanvas c(1700, 860);
+        onPaintPicture(f.app, c);
+        f.app.win.mouseInside = true;
+        f.app.win.mouseX = 400;
+        f.app.win.mouseY = 300;
+        paintOverlay(f.app, c);
+        std::vector<std::string> texts = c.texts();
+        out.insert(out.end(), texts.begin(), texts.end());
+      }
+    f.app.mode.tradeTab = tab;
+    f.app.view.tradeView = tradeView;
+    return out;
+  };
 
   std::mt19937 rng(12345);
   size_t boxesSeen = 0, logSeen = 0;
   auto check = [&](int step, bool blind) {
     std::vector<std::string> texts = {f.app.train.status, f.app.win.statusText};
+    if (step % 10 == 0) {
+      std::vector<std::string> painted = paintedTexts();
+      texts.insert(texts.end(), painted.begin(), painted.end());
+    }
     for (; boxesSeen < f.ui.boxes.size(); ++boxesSeen)
       texts.push_back(f.ui.boxes[boxesSeen].caption + f.ui.boxes[boxesSeen].text);
     std::string log = f.dir.read("zor_trace.log");
@@ -88,10 +123,13 @@ TEST(BlindGame, NothingNamesTheInstrumentOrItsDatesUntilTheReveal) {
       trainTrade(f.app, true);
     else if (roll < 88)
       trainTrade(f.app, false);
-    else if (roll < 92)
+    else if (roll < 90)
       trnAutoplay(f.app);
+    else if (roll < 94)
+      onKeyDown(f.app, rng() % 2 ? KeyPageDown : KeyPageUp, 0);  // refused: the game keeps its instrument
     else
       onTimer(f.app, int(TimerId::Autoplay));
+    ASSERT_EQ(f.app.view.curIdx, 0);
     if (f.app.train.finished && step % 7 == 0) trainBackBar(f.app);
     check(step, true);
     ASSERT_TRUE(f.app.train.active);
@@ -104,6 +142,9 @@ TEST(BlindGame, NothingNamesTheInstrumentOrItsDatesUntilTheReveal) {
   trainTrade(f.app, true);
   trainTrade(f.app, false);
   EXPECT_NE(secrets.leak(f.app.train.status), "") << f.app.train.status;
+  bool named = false;
+  for (const std::string& t : paintedTexts()) named = named || t.find(f.stock(0).code) != std::string::npos;
+  EXPECT_TRUE(named) << "the revealed game shows its code";
   setMsgTrace(false);
   closeTraceLog();
 }

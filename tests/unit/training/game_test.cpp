@@ -305,3 +305,80 @@ TEST(TrainGame, EndLeaveResetAndModes) {
 
 }  // namespace
 }  // namespace zor
+
+#include "app/trading_market.h"
+#include "trading/account_file.h"
+#include "trading/matching.h"
+
+namespace zor {
+namespace {
+
+// Every step of the game's clock matches the resting training orders against the bar it lands
+// on, however fast the steps come: the 700 ms timer alone would skip a bar it never saw. Orders
+// live for their trading day, so the steps are 15-minute sub-bars of one day.
+TEST(TrainGame, EachStepMatchesRestingOrdersAgainstTheBarItLandsOn) {
+  TrainingFixture f;
+  const int day = test::weekdays(40)[10];
+  std::vector<MinuteBar> minutes = dayMinutes(day, 10);
+  minutes[44].close = 9.50f;  // 10:15, the last minute of the third 15-minute bar
+  minutes[44].low = 9.49f;
+  int idx = f.add("600001", "测试一", rising(40), minutes);
+  ASSERT_TRUE(startOn(f, idx, std::to_string(day)));
+  ASSERT_EQ(f.app.train.cur, 10);
+  f.app.mode.tradeTab = TradeTab::KlineTraining;
+  trainJump(f.app, 5);  // the first 15 minutes
+  ASSERT_EQ(f.app.train.sub, 0);
+  AppTradingMarket market(f.app);
+  OrderRequest req;
+  req.mode = ModeTraining;
+  req.code = "600001";
+  req.side = 0;
+  req.price = 9.50;
+  req.qty = 100;
+  SubmitResult sent = submitOrder(f.app.trading, market, req);
+  ASSERT_TRUE(sent.ok) << sent.error;
+  ASSERT_FALSE(sent.filled);
+  // Four steps in a row, no timer between them.
+  for (int i = 0; i < 4; ++i) trainJump(f.app, 5);
+  ASSERT_EQ(f.app.train.sub, 4);
+  ASSERT_EQ(f.trainingAccount().deals.size(), 1u);
+  const Deal& d = f.trainingAccount().deals[0];
+  EXPECT_EQ(d.date, day);
+  EXPECT_EQ(d.time, 10 * 60 + 15) << "filled on the bar that reached the limit";
+  EXPECT_DOUBLE_EQ(d.price, 9.50);
+  EXPECT_EQ(f.app.trading.book.orders[0].status, OrderFilled);
+}
+
+TEST(TrainGame, WeekAndMonthJumpsSaveTheAccount) {
+  TrainingFixture f;
+  int idx = f.add("600001", "测试一", rising(60));
+  ASSERT_TRUE(startOn(f, idx, "20240103"));
+  f.app.train.qtyText = "100";
+  trainTrade(f.app, true);
+  for (int p : {1, 2}) {
+    std::string before = f.dir.read("train_account.dat");
+    trainJump(f.app, p);
+    std::string after = f.dir.read("train_account.dat");
+    EXPECT_NE(after, before) << "the position's last price is saved, period " << p;
+    Account loaded;
+    FileReport report;
+    decodeAccountFile(after, AccountFileKind::Training, "train_account.dat", loaded, report);
+    ASSERT_EQ(loaded.positions.size(), 1u);
+    EXPECT_DOUBLE_EQ(loaded.positions[0].lastPrice, f.trainingAccount().positions[0].lastPrice);
+  }
+}
+
+// A new game starts on a reset account: a baseline that changed funds had moved is no peak.
+TEST(TrainGame, ANewGameAfterChangedFundsStartsWithoutDrawdown) {
+  TrainingFixture f;
+  int idx = f.add("600001", "测试一", rising(200));
+  setFunds(f.trainingAccount(), 200000000);  // 2,000,000 yuan: the baseline moves with it
+  ASSERT_TRUE(startOn(f, idx));
+  EXPECT_DOUBLE_EQ(f.app.train.peakEquity, 1000000);
+  EXPECT_DOUBLE_EQ(f.app.train.maxDrawdown, 0);
+  trainNextBar(f.app);
+  EXPECT_DOUBLE_EQ(f.app.train.maxDrawdown, 0);
+}
+
+}  // namespace
+}  // namespace zor

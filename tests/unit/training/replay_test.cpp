@@ -217,3 +217,63 @@ TEST(Replay, LocateDate) {
 
 }  // namespace
 }  // namespace zor
+
+#include "app/trading_market.h"
+#include "trading/matching.h"
+
+namespace zor {
+namespace {
+
+// Each frame matches the resting history orders: at 48x many frames pass between two 700 ms
+// passes, and a limit that one frame's close reaches must still fill at that frame's minute.
+TEST(Replay, EveryFrameMatchesRestingOrders) {
+  TrainingFixture f;
+  std::vector<int> dates = test::weekdays(5);
+  std::vector<MinuteBar> minutes = dayMinutes(dates[3], 10);
+  minutes[50].close = 9.50f;  // one frame only
+  minutes[50].low = 9.49f;
+  std::vector<double> closes(5, 10.0);
+  int idx = f.add("600001", "回放股", closes, minutes);
+  f.app.view.curIdx = idx;
+  f.app.replay.dateBox = std::to_string(dates[3]);
+  replayStart(f.app, true);
+  ASSERT_TRUE(f.app.replay.training);
+  replaySpeed(f.app, 5);
+  EXPECT_EQ(f.app.replay.replayIntervalMs, 42);
+
+  AppTradingMarket market(f.app);
+  OrderRequest req;
+  req.mode = ModeHistory;
+  req.code = "600001";
+  req.side = 0;
+  req.price = 9.50;
+  req.qty = 100;
+  SubmitResult sent = submitOrder(f.app.trading, market, req);
+  ASSERT_TRUE(sent.ok) << sent.error;
+  ASSERT_FALSE(sent.filled);
+  for (int i = 0; i < 60; ++i) onTimer(f.app, int(TimerId::Replay));
+  ASSERT_EQ(f.historyAccount().deals.size(), 1u);
+  EXPECT_EQ(f.historyAccount().deals[0].time, minutes[50].time);
+  EXPECT_EQ(f.historyAccount().deals[0].date, dates[3]);
+}
+
+// Started from the list, the replayed day plays in front of it.
+TEST(Replay, StartedFromTheListItPlaysInView) {
+  ReplayFixture f;
+  f.app.view.listView = true;
+  selectStock(f.app, f.idx);  // a click on the list row: the code-entry box shows its code
+  ASSERT_FALSE(f.app.list.codeEntry.empty());
+  f.startOn(9);
+  ASSERT_TRUE(f.app.replay.training);
+  EXPECT_FALSE(f.app.view.listView);
+  EXPECT_TRUE(f.app.view.trend);
+  EXPECT_TRUE(f.app.list.codeEntry.empty());
+  f.tick(5);
+  replaySettle(f.app);
+  EXPECT_FALSE(f.app.view.listView) << "the settled day stays in view";
+  EXPECT_TRUE(f.app.view.trend);
+  EXPECT_EQ(f.stock(f.idx).minc.size(), 240u);
+}
+
+}  // namespace
+}  // namespace zor
