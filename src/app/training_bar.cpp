@@ -236,6 +236,8 @@ bool confirmNewGame(AppState& app) {
 void startGameFromFields(AppState& app) {
   if (!confirmNewGame(app)) return;
   trnNewGame(app, app.train.codeInput.empty(), -1);
+  // The game has the keys now: Enter steps it rather than starting another, B and S trade.
+  if (app.train.active) app.train.inputFocus = 0;
 }
 
 bool runTrainingBarAction(AppState& app, const HitArea& h) {

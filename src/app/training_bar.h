@@ -41,7 +41,8 @@ bool runTrainingBarAction(AppState& app, const HitArea& h);
 bool confirmNewGame(AppState& app);
 
 // "开始训练" and Enter in the training fields: a new game on the typed code (a random one when
-// the code field is empty), after confirmNewGame.
+// the code field is empty), after confirmNewGame; a game that starts takes the keys from the
+// fields.
 void startGameFromFields(AppState& app);
 
 // The autoplay intervals of the speed buttons 0.5x, 1x, 2x, 4x, in milliseconds.

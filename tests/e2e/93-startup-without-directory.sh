@@ -1,6 +1,6 @@
 # Start-up without a data directory, three ways: closing the data dialog and answering yes
-# quits with 0 and writes nothing; answering no starts without data; and when zor.cfg cannot be
-# written the typed directory still loads for this run, and the failed save at shutdown is
+# quits with 0 and writes nothing; answering no goes back to the dialog; and when zor.cfg cannot
+# be written the typed directory still loads for this run, and the failed save at shutdown is
 # reported too.
 gen="$ZOR_BUILD/tools/gen_market/gen_market.exe"
 [ -f "$gen" ] || fail "build gen_market first"
@@ -19,23 +19,22 @@ app_wait_exit 20
 expect_eq "$APP_RC" 0 "exit code after quitting"
 [ ! -f "$d/zor.cfg" ] || fail "quitting wrote zor.cfg"
 
-# ---- closed, no: the program starts without data ----
+# ---- closed, no: back to the dialog, which stays until a directory or a yes ----
 app_start "$d"
 zc wait-class ZORCFGCLS 30 >/dev/null
 zc dlg-close ZORCFGCLS
 zc wait-msgbox 10 >/dev/null
 zc dismiss no
-zc wait-msgbox 20 >"$E2E_DIR/box.txt"
-expect_eq "$(sed -n 1p "$E2E_DIR/box.txt")" "数据目录错误" "loader box without a directory"
-zc dismiss
-zc wait-class ZORMODESEL 30 >/dev/null
-zc dlg-key ZORMODESEL esc
-zc gone-class ZORMODESEL 5
-expect_eq "$(zc q98 28)" 0 "no instruments"
-zc close
+sleep 1
+zc wait-class ZORCFGCLS 1 >/dev/null || fail "No closed the data dialog"
+zc wait-window 0.5 2>/dev/null && fail "the program started without a data directory"
+zc dlg-close ZORCFGCLS
+zc wait-msgbox 10 >"$E2E_DIR/box.txt"
+expect_eq "$(sed -n 2p "$E2E_DIR/box.txt")" "尚未配置数据目录，是否退出程序？" "asked again"
+zc dismiss yes
 app_wait_exit 20
-expect_eq "$APP_RC" 0 "exit code without data"
-rm -f "$d/zor.cfg"
+expect_eq "$APP_RC" 0 "exit code after no, then yes"
+[ ! -f "$d/zor.cfg" ] || fail "the dialog wrote zor.cfg"
 
 # ---- zor.cfg cannot be written: the directory holds for this run ----
 (cd "$d" && wine "$gen" --out demo --count 15 --years 1 --minute-days 2 --layouts dat </dev/null >>"$E2E_DIR/wine.log" 2>&1)

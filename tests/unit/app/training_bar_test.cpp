@@ -174,11 +174,15 @@ TEST(TrainingBar, TypingIntoTheFields) {
   onKeyDown(f.app, KeyBackspace, 0);
   EXPECT_EQ(f.app.train.dateInput, "");
 
-  // Enter starts a game on the typed code, no random pick.
+  // Enter starts a game on the typed code, no random pick; then Enter steps the game.
   onKeyDown(f.app, KeyEnter, 0);
   ASSERT_TRUE(f.app.train.active);
   EXPECT_EQ(f.app.train.stockIdx, 0);
   EXPECT_TRUE(f.ui.boxes.empty());
+  EXPECT_EQ(f.app.train.inputFocus, 0);
+  const int cur = f.app.train.cur;
+  onKeyDown(f.app, KeyEnter, 0);
+  EXPECT_EQ(f.app.train.cur, cur + 1);
 }
 
 TEST(TrainingBar, QuestionsBeforeTheAccountIsThrownAway) {
