@@ -12,8 +12,8 @@
 // The tests' recording canvas, compiled into this program (the benchmarks link no test code).
 #include "../tests/support/recording_canvas.cpp"
 #include "app/app_state.h"
-#include "app/main_window.h"
-#include "app/quote_list.h"
+#include "app/shell/main_window.h"
+#include "app/list/quote_list.h"
 #include "platform/text.h"
 
 namespace zor {

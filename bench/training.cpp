@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/training_ops.h"
+#include "app/game/training_ops.h"
 #include "platform/calendar.h"
 #include "trading/trading_state.h"
 #include "training/scoring.h"

@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "app/training_ops.h"
+#include "app/game/training_ops.h"
 #include "data/loaders.h"
 #include "platform/text.h"
 

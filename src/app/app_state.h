@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/index_strip.h"
+#include "app/bars/index_strip.h"
 #include "app/window_state.h"
 #include "chart/view_state.h"
 #include "data/market.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state_query.h"
+#include "app/shell/state_query.h"
 #include "platform/text.h"
 
 namespace {

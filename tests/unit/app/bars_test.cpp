@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "app/app_state.h"
-#include "app/bar_button.h"
-#include "app/keyboard.h"
-#include "app/main_window.h"
-#include "app/shell_panels.h"
-#include "app/toolbar.h"
+#include "ui/bar_button.h"
+#include "app/shell/keyboard.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_panels.h"
+#include "app/bars/toolbar.h"
 #include "recording_canvas.h"
 #include "test_ui.h"
 

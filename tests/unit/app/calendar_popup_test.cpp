@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/setup_dialogs.h"
+#include "app/dialogs/calendar_popup.h"
 #include "fake_dialog_host.h"
 #include "recording_canvas.h"
 #include "test_ui.h"

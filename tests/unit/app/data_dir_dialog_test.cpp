@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/commands.h"
+#include "app/shell/commands.h"
 #include "app/config.h"
-#include "app/setup_dialogs.h"
+#include "app/dialogs/data_dir_dialog.h"
 #include "fake_dialog_host.h"
 #include "platform/file_io.h"
 #include "platform/text.h"

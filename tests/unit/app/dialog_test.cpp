@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "app/dialogs/run_dialog.h"
 #include "app/app_state.h"
-#include "app/dialog.h"
+#include "ui/dialog.h"
 #include "fake_dialog_host.h"
 #include "test_ui.h"
 

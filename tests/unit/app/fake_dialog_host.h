@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog.h"
+#include "ui/dialog.h"
 
 namespace zor {
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/setup_dialogs.h"
-#include "app/startup.h"
+#include "app/dialogs/data_dir_dialog.h"
+#include "app/dialogs/mode_panel.h"
+#include "app/shell/startup.h"
 #include "fake_dialog_host.h"
 
 namespace zor {

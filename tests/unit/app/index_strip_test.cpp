@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../training/training_fixture.h"
-#include "app/index_strip.h"
+#include "app/bars/index_strip.h"
 #include "recording_canvas.h"
 #include "sample_market/market_writer.h"
 

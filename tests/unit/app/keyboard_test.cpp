@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/commands.h"
-#include "app/context_menus.h"
-#include "app/keyboard.h"
-#include "app/main_window.h"
-#include "app/replay_ops.h"
+#include "app/shell/commands.h"
+#include "app/shell/context_menus.h"
+#include "app/shell/keyboard.h"
+#include "app/shell/main_window.h"
+#include "app/game/replay_ops.h"
 #include "temp_dir.h"
 #include "test_ui.h"
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/shell_panels.h"
-#include "app/state_query.h"
-#include "app/timers.h"
+#include "app/shell/commands.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_panels.h"
+#include "app/shell/state_query.h"
+#include "app/shell/timers.h"
 #include "platform/trace_log.h"
 #include "recording_canvas.h"
 #include "temp_dir.h"

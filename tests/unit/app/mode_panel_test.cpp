@@ -2,9 +2,11 @@
 // menu-bar items that open them.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/run_dialog.h"
 #include "app/app_state.h"
-#include "app/main_window.h"
-#include "app/setup_dialogs.h"
+#include "app/shell/main_window.h"
+#include "app/dialogs/about_window.h"
+#include "app/dialogs/mode_panel.h"
 #include "fake_dialog_host.h"
 #include "recording_canvas.h"
 #include "test_ui.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/placement.h"
+#include "app/shell/placement.h"
 #include "platform/file_io.h"
 #include "temp_dir.h"
 #include "test_ui.h"

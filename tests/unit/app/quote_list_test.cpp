@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/main_window.h"
-#include "app/quote_list.h"
-#include "app/state_query.h"
+#include "app/shell/main_window.h"
+#include "app/list/quote_list.h"
+#include "app/shell/state_query.h"
 #include "recording_canvas.h"
 #include "test_ui.h"
 

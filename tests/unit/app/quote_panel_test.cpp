@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "../training/training_fixture.h"
-#include "app/quote_panel.h"
-#include "app/score_card.h"
-#include "app/training_ops.h"
+#include "app/list/quote_panel.h"
+#include "app/list/score_card.h"
+#include "app/game/training_ops.h"
 #include "recording_canvas.h"
 
 namespace zor {
@@ -202,8 +202,8 @@ TEST(ScoreCard, WrapsBetweenCharacters) {
 }  // namespace
 }  // namespace zor
 
-#include "app/hit_dispatch.h"
-#include "app/main_window.h"
+#include "app/shell/hit_dispatch.h"
+#include "app/shell/main_window.h"
 
 namespace zor {
 namespace {

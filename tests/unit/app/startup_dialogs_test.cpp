@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/placement.h"
-#include "app/setup_dialogs.h"
-#include "app/startup.h"
+#include "app/shell/placement.h"
+#include "app/dialogs/data_dir_dialog.h"
+#include "app/shell/startup.h"
 #include "fake_startup_host.h"
 #include "platform/file_io.h"
 #include "platform/text.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/startup.h"
+#include "app/shell/startup.h"
 #include "fake_startup_host.h"
 #include "platform/trace_log.h"
 #include "platform/file_io.h"

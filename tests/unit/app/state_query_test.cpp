@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/state_query.h"
+#include "app/shell/state_query.h"
 
 namespace zor {
 namespace {

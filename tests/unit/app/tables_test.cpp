@@ -4,9 +4,9 @@
 #include <set>
 
 #include "app/app_state.h"
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/timers.h"
+#include "app/shell/commands.h"
+#include "app/shell/main_window.h"
+#include "app/shell/timers.h"
 #include "recording_canvas.h"
 #include "test_ui.h"
 

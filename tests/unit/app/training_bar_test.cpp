@@ -7,14 +7,14 @@
 #include <functional>
 
 #include "../training/training_fixture.h"
-#include "app/hit_dispatch.h"
-#include "app/keyboard.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/state_query.h"
-#include "app/training_bar.h"
-#include "app/training_days.h"
-#include "app/training_ops.h"
+#include "app/shell/hit_dispatch.h"
+#include "app/shell/keyboard.h"
+#include "app/shell/main_window.h"
+#include "app/shell/startup.h"
+#include "app/shell/state_query.h"
+#include "app/bars/training_bar.h"
+#include "app/dialogs/training_days.h"
+#include "app/game/training_ops.h"
 #include "fake_dialog_host.h"
 #include "recording_canvas.h"
 

@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "app/app_state.h"
-#include "app/main_window.h"
-#include "app/shell_panels.h"
+#include "app/shell/main_window.h"
+#include "app/shell/shell_panels.h"
 #include "chart/formula_cache.h"
 #include "chart_fixture.h"
 #include "test_ui.h"

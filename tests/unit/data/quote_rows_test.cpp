@@ -1,7 +1,7 @@
 // The quote list's visible-row refresh and the bound on minute arrays.
 #include <gtest/gtest.h>
 
-#include "app/shell_panels.h"
+#include "app/shell/shell_panels.h"
 #include "data_fixture.h"
 #include "platform/text.h"
 

@@ -5,10 +5,10 @@
 #include <random>
 #include <set>
 
-#include "app/keyboard.h"
-#include "app/main_window.h"
-#include "app/timers.h"
-#include "app/training_ops.h"
+#include "app/shell/keyboard.h"
+#include "app/shell/main_window.h"
+#include "app/shell/timers.h"
+#include "app/game/training_ops.h"
 #include "recording_canvas.h"
 #include "platform/trace_log.h"
 #include "training_fixture.h"

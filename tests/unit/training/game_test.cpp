@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/timers.h"
-#include "app/training_ops.h"
+#include "app/shell/timers.h"
+#include "app/game/training_ops.h"
 #include "training/game_rules.h"
 #include "training_fixture.h"
 
@@ -306,7 +306,7 @@ TEST(TrainGame, EndLeaveResetAndModes) {
 }  // namespace
 }  // namespace zor
 
-#include "app/trading_market.h"
+#include "app/game/order_matching.h"
 #include "trading/account_file.h"
 #include "trading/matching.h"
 

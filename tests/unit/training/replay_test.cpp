@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "app/replay_ops.h"
-#include "app/timers.h"
-#include "app/training_ops.h"
+#include "app/game/replay_ops.h"
+#include "app/shell/timers.h"
+#include "app/game/training_ops.h"
 #include "trading/account_file.h"
 #include "training_fixture.h"
 
@@ -218,7 +218,7 @@ TEST(Replay, LocateDate) {
 }  // namespace
 }  // namespace zor
 
-#include "app/trading_market.h"
+#include "app/game/order_matching.h"
 #include "trading/matching.h"
 
 namespace zor {
