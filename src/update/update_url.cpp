@@ -98,7 +98,7 @@ bool parseUpdateUrl(std::string_view url, UpdateUrl& out, std::string& error) {
 
   // The fragment never travels; bytes outside ASCII travel percent-encoded.
   tail = tail.substr(0, tail.find('#'));
-  if (tail.empty() || tail[0] != '/') out.path = "/";
+  if (tail.empty() || tail[0] != '/') out.path += '/';
   static const char kHex[] = "0123456789ABCDEF";
   for (char ch : tail) {
     unsigned char c = (unsigned char)ch;
