@@ -1,5 +1,15 @@
 // The update check: the descriptor fetched and read on a worker thread, and what the user is
-// told afterwards.
+// told afterwards. The whole flow, as the main window drives it:
+//
+//   std::string url = descriptorUrlFor(config.updateUrl);
+//   if (url.empty()) show missingUpdateUrlBox(), stop;
+//   CheckWorker w;
+//   bool started = startCheckWorker(w, [url] { return runUpdateCheck(Transport{}, url); },
+//                                   [window] { post the window a message; });
+//   run the check window until that message arrives (at once when !started);
+//   UpdateInfo info = finishCheckWorker(w);
+//   CheckOutcome out = checkOutcome(info, localVersion());
+//   show out.box; on Yes to a Newer verdict open the download window (download.h).
 #pragma once
 
 #include <functional>
@@ -69,8 +79,8 @@ bool startCheckWorker(CheckWorker& worker, std::function<UpdateInfo()> work, std
 // True once the worker has stored its result (the window may close).
 bool checkWorkerDone(const CheckWorker& worker);
 
-// The result, read after the worker ended; or the time-out failure. The worker object is empty
-// afterwards.
+// The result, read after the worker ended; or the time-out failure ("无法启动检查线程" when it
+// never started). The worker object is empty afterwards.
 UpdateInfo finishCheckWorker(CheckWorker& worker, unsigned waitMs = kCheckWaitMs);
 
 }  // namespace zor
