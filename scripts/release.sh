@@ -25,7 +25,7 @@ if ! [[ "$version" =~ ^(0|[1-9][0-9]{0,4})\.(0|[1-9][0-9]{0,4})\.(0|[1-9][0-9]{0
   echo "usage: release.sh VERSION [OUT]   (VERSION such as 1.2.0, each number at most 65535)" >&2
   exit 2
 fi
-out=${2:-$root/build/dist/v$version}
+out=$(realpath -m "${2:-$root/build/dist/v$version}")
 build=$root/build/windows-release
 
 bash "$here/setup-debian.sh"

@@ -2,6 +2,7 @@
 // the window shows, and that nothing unverified is ever left under the final file name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "fake_transport.h"
