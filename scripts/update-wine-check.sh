@@ -13,12 +13,26 @@ build=$(cd "${1:-$root/build/windows}" && pwd)
 exe="$build/tests/test_update.exe"
 [ -f "$exe" ] || { echo "missing $exe: cmake --build --preset windows --target test_update" >&2; exit 1; }
 
+. "$here/wine/env.sh"
+zor_wine_env "$build"
+# Whether the prefix's wineserver runs already (then it is someone else's and stays).
+prefix_server_running() {
+  local p
+  for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+own_wineserver=1
+prefix_server_running && own_wineserver=0
+
 tmp=$(mktemp -d -t zor_update_check.XXXXXX)
 server_pid=""
 trusted=""
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   [ -n "$trusted" ] && bash "$here/update-wine-trust.sh" --remove "$build" "$trusted" 2>/dev/null || true
+  [ $own_wineserver = 1 ] && bash "$here/wine-prefix.sh" --stop "$build" || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT
