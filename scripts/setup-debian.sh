@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(
   # native build and unit tests
   g++ cmake ninja-build make python3 libgtest-dev googletest libbenchmark-dev zlib1g-dev
+  # JSON reader of the update descriptor (header-only; the cross build uses the same header)
+  nlohmann-json3-dev
+  # the stand-in update server's test certificate
+  openssl
   # the Windows program
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   # running it under Wine on a virtual display (the X libraries are what Wine's display driver loads)
