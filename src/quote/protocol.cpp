@@ -38,6 +38,15 @@ int daysInMonth(int year, int month) {
   return days[month - 1];
 }
 
+// 2^k as a double, for the exponents a packed float can have (-150..383): built from its bits,
+// exactly what ldexp(1, k) gives, at a fraction of its cost (eight of them per record).
+double pow2(int k) {
+  uint64_t bits = uint64_t(k + 1023) << 52;
+  double r;
+  std::memcpy(&r, &bits, sizeof r);
+  return r;
+}
+
 bool validPrice(double p) { return std::isfinite(p) && p > 0.01 && p <= 10000; }
 bool validQuantity(double q) { return std::isfinite(q) && q >= 0 && q <= 1e13; }
 
@@ -126,12 +135,12 @@ size_t readPackedInt(const unsigned char* p, size_t size, int64_t& value) {
 }
 
 double packedFloat(uint32_t v) {
-  int e = int(v >> 24) * 2;
-  unsigned h = (v >> 16) & 0xFF, m = (v >> 8) & 0xFF, l = v & 0xFF;
-  double a = std::ldexp(1.0, e - 127);
-  double b = h <= 128 ? h * std::ldexp(1.0, e - 134) : (h & 0x7F) * std::ldexp(1.0, e - 133) + 128 * std::ldexp(1.0, e - 134);
-  double c = m * std::ldexp(1.0, e - 142);
-  double d = l * std::ldexp(1.0, e - 150);
+  const int e = int(v >> 24) * 2;
+  const unsigned h = (v >> 16) & 0xFF, m = (v >> 8) & 0xFF, l = v & 0xFF;
+  const double a = pow2(e - 127);
+  const double b = h <= 128 ? h * pow2(e - 134) : (h & 0x7F) * pow2(e - 133) + 128 * pow2(e - 134);
+  double c = m * pow2(e - 142);
+  double d = l * pow2(e - 150);
   if (v & 0x800000) c *= 2, d *= 2;
   return a + b + c + d;
 }
