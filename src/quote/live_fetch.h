@@ -35,7 +35,7 @@ struct LiveFetchInput {
   int port = 0;
   bool keepView = false;  // false: the user's load; true: the timer's refresh
   TradeMode mode = TradeMode::RealTime;
-  LocalTime now;          // the real-time clock (liveNow()): trading day and newest valid date
+  LocalTime now = liveNow();  // the real-time clock: trading day and newest valid date
   int curIdx = -1;        // the selected instrument, for the trace line only
 };
 

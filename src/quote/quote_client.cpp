@@ -52,6 +52,8 @@ bool fetchBarsOver(QuoteLink& link, const BarQuery& q, std::vector<ServerBar>& b
   FetchStats& st = stats ? *stats : local;
   st = FetchStats{};
   const int count = std::clamp(q.count, 1, kMaxRecordsPerPage);
+  // Without a date of its own the fetch takes the last day market data may carry.
+  const int today = q.today > 0 ? q.today : 21001231;
 
   std::string wire, body;
   for (int i = 0; i < kHandshakePackets; ++i) {
@@ -110,7 +112,7 @@ bool fetchBarsOver(QuoteLink& link, const BarQuery& q, std::vector<ServerBar>& b
     int got = 0, dirty = int(decoded.undecoded), logged = 0;
     const ServerBar* last = nullptr;
     for (const ServerBar& b : decoded.bars) {
-      if (barDefect(b, q.today) != BarDefect::None) {
+      if (barDefect(b, today) != BarDefect::None) {
         dirty += 1;
         if (logged++ < kDropLinesPerPage)
           traceLine("fetchBarsFromServer DROP dirty y=%d m=%d d=%d h=%d mi=%d (server-garbled)", b.year, b.month, b.day,

@@ -30,7 +30,7 @@ struct BarQuery {
   int category = kCategoryDay;
   int count = kBarsPerRequest;  // bars per request, 1..2000
   bool paginate = false;        // ask page after page for the whole history
-  int today = 0;      // yyyymmdd of the real-time clock: bars dated later are garbled
+  int today = 0;      // yyyymmdd of the real-time clock: bars dated later are garbled (0: none)
 };
 
 // What a fetch did, for tests and benchmarks (the trace log has the same).
