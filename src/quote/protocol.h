@@ -31,7 +31,8 @@ struct ServerBar {
   double volume = 0;  // as sent
   double amount = 0;  // as sent
 
-  int date() const { return year * 10000 + month * 100 + day; }
+  // yyyymmdd; a year beyond any calendar (a garbled uint32 date) reads as the largest date.
+  int date() const { return year > 99999 ? 999999999 : year * 10000 + month * 100 + day; }
   int minuteOfDay() const { return hour * 60 + minute; }
 };
 
