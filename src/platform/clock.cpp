@@ -40,8 +40,7 @@ int64_t environmentShift() {
 
 bool parseClockShift(std::string_view text, const LocalTime& now, int64_t& seconds) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
+  while (!text.empty() && std::string_view(" \t\r\n").find(text.back()) != std::string_view::npos) text.remove_suffix(1);
   if (text.empty()) return false;
 
   // A signed number of seconds (at most ten digits: three centuries are plenty).

@@ -125,8 +125,8 @@ void setDayBarFromMinutes(std::vector<DayBar>& k, const std::vector<MinuteBar>& 
 LiveFetchResult fetchIntradayData(Market& m, LiveLink& live, Account& liveAccount, const LiveFetchInput& in) {
   LiveFetchResult r;
   const std::string& code = in.code;
-  traceLine("fetchIntradayData IN code=%s curIdx=%d stocks=%zu server=%s:%d", code.c_str(), in.curIdx, m.stocks.size(),
-            in.host.c_str(), in.port);
+  traceLine("fetchIntradayData IN code=%s curIdx=%d stocks=%zu server=%s:%d", code.c_str(), in.curIdx,
+            m.stocks.size(), in.host.c_str(), in.port);
   if (code.empty()) {
     r.message = "请输入代码";
     return r;
@@ -185,7 +185,8 @@ LiveFetchResult fetchIntradayData(Market& m, LiveLink& live, Account& liveAccoun
     }
     live.lastFetchOutcome = 0;
     r.message = failure;
-    traceLine("fetchIntradayData FAIL code=%s keepView=%d msg=%s", code.c_str(), int(in.keepView), failure.c_str());
+    traceLine("fetchIntradayData FAIL code=%s keepView=%d msg=%s", code.c_str(), int(in.keepView),
+              failure.c_str());
     return r;
   }
 
@@ -217,11 +218,12 @@ LiveFetchResult fetchIntradayData(Market& m, LiveLink& live, Account& liveAccoun
       if (!rec.k.empty()) {
         DailyConsistency c = checkDailyConsistency(rec.k, minutes.back().date, livePrice);
         rec.note = c.note;
-        traceLine("daily-consistency code=%s lastDate=%d today=%d lastClose=%.2f live=%.2f%s%s", code.c_str(), c.lastDate,
-                  c.today, c.lastClose, c.live, c.stale ? " STALE" : "", c.off ? " OFF" : "");
+        traceLine("daily-consistency code=%s lastDate=%d today=%d lastClose=%.2f live=%.2f%s%s", code.c_str(),
+                  c.lastDate, c.today, c.lastClose, c.live, c.stale ? " STALE" : "", c.off ? " OFF" : "");
       }
     } else {
-      traceLine("daily-consistency code=%s dayK fetch failed: %s (日K不更新, 不影响分时)", code.c_str(), dayError.c_str());
+      traceLine("daily-consistency code=%s dayK fetch failed: %s (日K不更新, 不影响分时)", code.c_str(),
+                dayError.c_str());
     }
   } else {
     setDayBarFromMinutes(rec.k, minutes);
@@ -244,8 +246,8 @@ LiveFetchResult fetchIntradayData(Market& m, LiveLink& live, Account& liveAccoun
 
   r.ok = true;
   r.index = idx;
-  r.message = strPrintf("已加载 %s 实时分时 %d 条 + 日K %d 根 (服务器=%s:%d, 末价=%.2f)", code.c_str(), int(done.minc.size()),
-                        int(done.k.size()), in.host.c_str(), in.port, livePrice);
+  r.message = strPrintf("已加载 %s 实时分时 %d 条 + 日K %d 根 (服务器=%s:%d, 末价=%.2f)", code.c_str(),
+                        int(done.minc.size()), int(done.k.size()), in.host.c_str(), in.port, livePrice);
   traceLine("fetchIntradayData OK code=%s minc=%zu k=%zu", code.c_str(), done.minc.size(), done.k.size());
   return r;
 }

@@ -217,7 +217,9 @@ BarDefect barDefect(const ServerBar& b, int today) {
   if (b.year < 1990 || b.year > 9999 || b.day < 1 || b.day > daysInMonth(b.year, b.month)) return BarDefect::Date;
   if (b.date() > today) return BarDefect::Future;
   if (b.hour < 0 || b.hour > 23 || b.minute < 0 || b.minute > 59) return BarDefect::Time;
-  if (!validPrice(b.open) || !validPrice(b.close) || !validPrice(b.high) || !validPrice(b.low) || b.high < b.open || b.high < b.close || b.low > b.open || b.low > b.close)
+  if (!validPrice(b.open) || !validPrice(b.close) || !validPrice(b.high) || !validPrice(b.low))
+    return BarDefect::Price;
+  if (b.high < b.open || b.high < b.close || b.low > b.open || b.low > b.close)
     return BarDefect::Price;
   if (!validQuantity(b.volume) || !validQuantity(b.amount)) return BarDefect::Volume;
   return BarDefect::None;

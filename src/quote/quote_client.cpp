@@ -101,7 +101,8 @@ bool fetchBarsOver(QuoteLink& link, const BarQuery& q, std::vector<ServerBar>& b
       break;
     }
     unsigned n = unsigned(static_cast<unsigned char>(body[0])) | unsigned(static_cast<unsigned char>(body[1])) << 8;
-    traceLine("fetchBarsFromServer PAGE %d start=%u retCount=%u reqCount=%u", page, unsigned(start), n, unsigned(count));
+    traceLine("fetchBarsFromServer PAGE %d start=%u retCount=%u reqCount=%u", page, unsigned(start), n,
+              unsigned(count));
     if (n == 0 || n > unsigned(kMaxRecordsPerPage)) {
       fail("K线记录数异常");
       break;
@@ -115,8 +116,8 @@ bool fetchBarsOver(QuoteLink& link, const BarQuery& q, std::vector<ServerBar>& b
       if (barDefect(b, today) != BarDefect::None) {
         dirty += 1;
         if (logged++ < kDropLinesPerPage)
-          traceLine("fetchBarsFromServer DROP dirty y=%d m=%d d=%d h=%d mi=%d (server-garbled)", b.year, b.month, b.day,
-                    b.hour, b.minute);
+          traceLine("fetchBarsFromServer DROP dirty y=%d m=%d d=%d h=%d mi=%d (server-garbled)", b.year, b.month,
+                    b.day, b.hour, b.minute);
         continue;
       }
       bars.push_back(b);
@@ -138,7 +139,8 @@ bool fetchBarsOver(QuoteLink& link, const BarQuery& q, std::vector<ServerBar>& b
     std::stable_sort(bars.begin(), bars.end(), earlier);
     bars.erase(std::unique(bars.begin(), bars.end(), sameStamp), bars.end());
   }
-  if (st.dirty > 0) traceLine("fetchBarsFromServer filtered %d dirty record(s) (paginate=%d)", st.dirty, int(q.paginate));
+  if (st.dirty > 0)
+    traceLine("fetchBarsFromServer filtered %d dirty record(s) (paginate=%d)", st.dirty, int(q.paginate));
   if (bars.empty()) {
     if (error.empty()) error = "未解析到K线数据";
     return false;
@@ -168,7 +170,8 @@ bool fetchBarsFromServer(const BarQuery& q, std::vector<ServerBar>& bars, std::s
       error = "创建 socket 失败";
     else
       error = strPrintf("连接 %s:%d 失败", q.host.c_str(), q.port);
-    traceLine("fetchBarsFromServer CONNECT %s:%d failed (error=%d code=%d)", q.host.c_str(), q.port, int(st.error), st.code);
+    traceLine("fetchBarsFromServer CONNECT %s:%d failed (error=%d code=%d)", q.host.c_str(), q.port, int(st.error),
+              st.code);
     return false;
   }
   SocketLink link(s);

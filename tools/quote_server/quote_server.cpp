@@ -71,6 +71,20 @@ void garble(std::vector<WireBar>& bars, int category) {
   }
 }
 
+// Reads `size` bytes, waking up regularly to see whether the server stops.
+bool receiveAll(TcpSocket& s, char* out, size_t size, const std::atomic<bool>& stopping) {
+  size_t got = 0;
+  while (got < size) {
+    if (stopping) return false;
+    size_t part = 0;
+    NetStatus st = tcpReceiveExact(s, out + got, size - got, kPollMs, &part);
+    got += part;
+    if (st.ok()) return true;
+    if (st.error != NetError::TimedOut) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parseServerFault(std::string_view name, ServerFault& fault) {
@@ -183,20 +197,6 @@ void QuoteServer::acceptLoop() {
     conns_.push_back(std::move(c));
     raw->thread = std::thread([this, raw] { serve(*raw); });
   }
-}
-
-// Reads `size` bytes, waking up regularly to see whether the server stops.
-static bool receiveAll(TcpSocket& s, char* out, size_t size, const std::atomic<bool>& stopping) {
-  size_t got = 0;
-  while (got < size) {
-    if (stopping) return false;
-    size_t part = 0;
-    NetStatus st = tcpReceiveExact(s, out + got, size - got, kPollMs, &part);
-    got += part;
-    if (st.ok()) return true;
-    if (st.error != NetError::TimedOut) return false;
-  }
-  return true;
 }
 
 bool QuoteServer::readPacket(TcpSocket& s, std::string& packet) {
