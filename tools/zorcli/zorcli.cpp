@@ -52,6 +52,11 @@ const Command kCommands[] = {
      "  委托记录 trade_orders.dat CSV：book,file,magic,orders,nextOrderNo / order,orderNo,code,name,side,price,refPrice,qty,\n"
      "  filledQty,filledAmount,status,statusText,date,time,mode,holderText,channelText；filledAmount 为精确到分的两位小数；\n"
      "  文件损坏时在标准错误上列出未能载入的内容"},
+    {"fetch", cmdFetch,
+     "zorcli fetch --server HOST:PORT CODE day|minute [--count N]\n"
+     "  经程序的行情客户端从行情服务器取K线 CSV: date,open,high,low,close,volume,amount（day 为分页取全部日K，\n"
+     "  date 为 YYYYMMDD；minute 为最近 N 根 1 分钟K线，date 为 YYYYMMDD HH:MM）；N 为每次请求的根数（默认 800，至多 2000）；\n"
+     "  CODE: 600000、sh600000 或 sz000001；取数失败时打印客户端的错误文字并以 1 退出"},
 };
 
 const char* kCommonUsage =

@@ -117,6 +117,7 @@ int cmdFormulas(const Options& opt);
 int cmdImport(const Options& opt);
 int cmdAccount(const Options& opt);
 int cmdOrders(const Options& opt);
+int cmdFetch(const Options& opt);
 
 // The trading-file commands: the file's name without its directory; reading it whole up to
 // maxBytes (printing the error); the losses of a damaged file on stderr.
