@@ -24,6 +24,10 @@ int pixel(double v) {
 
 Point pixelPoint(double x, double y) { return Point{pixel(x), pixel(y)}; }
 
+// The nearest pixel, also left of and above the window, so that a mouse pixel maps back onto
+// itself wherever it is.
+int nearestPixel(double v) { return pixel(std::floor(v + 0.5)); }
+
 // cos and sin of 2 pi i / N for i = 0..N, the steps of a circle or of one sine period.
 template <int N>
 const std::array<std::array<double, 2>, N + 1>& turnTable() {
@@ -539,7 +543,7 @@ bool DrawingView::usable() const {
   return slot > 0 && std::isfinite(slot) && !plot.empty() && std::isfinite(lo) && std::isfinite(hi);
 }
 
-int DrawingView::xOf(double x) const { return pixel((x - start) * slot + plot.left + 0.5); }
+int DrawingView::xOf(double x) const { return nearestPixel((x - start) * slot + plot.left); }
 
 int DrawingView::yOf(double p) const {
   const double h = plot.bottom - plot.top, r = std::max(hi - lo, 1e-9);
@@ -548,7 +552,7 @@ int DrawingView::yOf(double p) const {
     c = -3;
   else if (c > 3)
     c = 3;
-  return pixel(plot.bottom - c * h + 0.5);
+  return nearestPixel(plot.bottom - c * h);
 }
 
 int DrawingView::markX(double x) const { return pixel((x - start) * slot + plot.left); }
