@@ -12,21 +12,11 @@ namespace zor {
 
 namespace {
 
-constexpr double kPixelLimit = 1e6;
 constexpr double kPi = std::numbers::pi;
 
-// A real pixel coordinate stored as an integer: truncated toward zero, held within the limit;
-// a NaN (only a sum of opposite infinities gives one) goes off-screen.
-int pixel(double v) {
-  if (!(v == v)) return -int(kPixelLimit);
-  return int(std::clamp(v, -kPixelLimit, kPixelLimit));
-}
+int pixel(double v) { return drawingPixel(v); }
 
 Point pixelPoint(double x, double y) { return Point{pixel(x), pixel(y)}; }
-
-// The nearest pixel, also left of and above the window, so that a mouse pixel maps back onto
-// itself wherever it is.
-int nearestPixel(double v) { return pixel(std::floor(v + 0.5)); }
 
 // cos and sin of 2 pi i / N for i = 0..N, the steps of a circle or of one sine period.
 template <int N>
@@ -525,10 +515,13 @@ void Builder::build() {
     case 59: {
       const int n = countOr(o, 1, 3);
       const double len = std::max(4.0, length12());
+      // The angle n (i / 120) 2 pi is a whole number of 120ths of a turn: read from a table.
+      const auto& turn = turnTable<120>();
       Path path{*this};
       for (int i = 0; i <= 120; ++i) {
-        const double a = n * (i / 120.0) * 2 * kPi, rho = std::trunc(len * i / 120);
-        path.to(pixelPoint(A1.x + std::trunc(std::cos(a) * rho), A1.y + std::trunc(std::sin(a) * rho)));
+        const auto& [cs, sn] = turn[size_t(n * i % 120)];
+        const double rho = std::trunc(len * i / 120);
+        path.to(pixelPoint(A1.x + std::trunc(cs * rho), A1.y + std::trunc(sn * rho)));
       }
       break;
     }
@@ -541,25 +534,6 @@ void Builder::build() {
 
 bool DrawingView::usable() const {
   return slot > 0 && std::isfinite(slot) && !plot.empty() && std::isfinite(lo) && std::isfinite(hi);
-}
-
-int DrawingView::xOf(double x) const { return nearestPixel((x - start) * slot + plot.left); }
-
-int DrawingView::yOf(double p) const {
-  const double h = plot.bottom - plot.top, r = std::max(hi - lo, 1e-9);
-  double c = (p - lo) / r;
-  if (!(c > -3))
-    c = -3;
-  else if (c > 3)
-    c = 3;
-  return nearestPixel(plot.bottom - c * h);
-}
-
-int DrawingView::markX(double x) const { return pixel((x - start) * slot + plot.left); }
-
-int DrawingView::markY(double p) const {
-  const double h = plot.bottom - plot.top, r = std::max(hi - lo, 1e-9);
-  return pixel(plot.bottom - (p - lo) / r * h);
 }
 
 bool DrawingView::closeAt(int64_t b, double& close) const {
@@ -590,13 +564,18 @@ DrawingGeometry drawingGeometry(const DrawingObject& o, const DrawingView& v) {
   return g;
 }
 
-double segmentDistance(Point a, Point b, double x, double y) {
+double segmentDistance2(Point a, Point b, double x, double y) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double wx = x - a.x, wy = y - a.y;
+  const double dot = wx * dx + wy * dy;
+  if (dot <= 0) return wx * wx + wy * wy;  // nearest to a (also for a point segment)
   const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(a.x + t * dx - x, a.y + t * dy - y);
+  if (dot >= len2) return (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
+  const double cross = wx * dy - wy * dx;
+  return cross * cross / len2;
 }
+
+double segmentDistance(Point a, Point b, double x, double y) { return std::sqrt(segmentDistance2(a, b, x, y)); }
 
 std::span<const Level> toolLevels(int toolId) {
   switch (toolId) {

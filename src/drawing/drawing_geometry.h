@@ -3,6 +3,8 @@
 // hit-testing both use it, so what can be clicked is exactly what is drawn.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,6 +48,37 @@ struct DrawingView {
   bool closeAt(int64_t b, double& close) const;
 };
 
+// A real pixel coordinate stored as an integer: truncated toward zero and held within +-10^6,
+// so that a drawing far off-screen (or with a price of 1e300) still gives ordinary integers; a
+// NaN (only opposite infinities summed give one) goes off-screen.
+inline int drawingPixel(double v) {
+  if (!(v == v)) return -1000000;
+  return int(std::clamp(v, -1e6, 1e6));
+}
+
+// The nearest pixel, also left of and above the window, so that a mouse pixel maps back onto
+// itself wherever it is.
+inline int nearestDrawingPixel(double v) { return drawingPixel(std::floor(v + 0.5)); }
+
+inline int DrawingView::xOf(double x) const { return nearestDrawingPixel((x - start) * slot + plot.left); }
+
+inline int DrawingView::yOf(double p) const {
+  const double h = plot.bottom - plot.top, r = std::max(hi - lo, 1e-9);
+  double c = (p - lo) / r;
+  if (!(c > -3))
+    c = -3;
+  else if (c > 3)
+    c = 3;
+  return nearestDrawingPixel(plot.bottom - c * h);
+}
+
+inline int DrawingView::markX(double x) const { return drawingPixel((x - start) * slot + plot.left); }
+
+inline int DrawingView::markY(double p) const {
+  const double h = plot.bottom - plot.top, r = std::max(hi - lo, 1e-9);
+  return drawingPixel(plot.bottom - (p - lo) / r * h);
+}
+
 // Mouse pixel to drawing point: x = (mouse x - left) / slot + start, p = (bottom - mouse y) /
 // (bottom - top) (hi - lo) + lo, neither rounded nor clamped (a click left of the first bar
 // gives a smaller position). Nothing when the view has no room for bars.
@@ -80,6 +113,8 @@ DrawingGeometry drawingGeometry(const DrawingObject& o, const DrawingView& v);
 // Pixel distance from (x, y) to the segment a-b (to the nearer end when the foot of the
 // perpendicular falls outside it; a point segment is a point).
 double segmentDistance(Point a, Point b, double x, double y);
+// Its square, for comparisons.
+double segmentDistance2(Point a, Point b, double x, double y);
 
 // The levels of the horizontal-division tools with labels (19-23, 26): fractions of the price
 // span from the lower price up, with their label texts. Empty for other tools.

@@ -172,16 +172,17 @@ int hitTestDrawing(const std::vector<DrawingObject>& list, const DrawingView& v,
   if (!v.clip.empty() && !v.clip.contains(mouseX, mouseY)) return -1;
   const double mx = mouseX, my = mouseY;
   int best = -1;
-  double bestDistance = kHitDistance;
+  // Squared distances: the comparisons need no square roots.
+  double bestDistance2 = kHitDistance * kHitDistance;
   DrawingGeometry g;
-  for (size_t i = 0; i < list.size() && bestDistance > 0; ++i) {
+  for (size_t i = 0; i < list.size() && bestDistance2 > 0; ++i) {
     const DrawingObject& o = list[i];
     if (!o.visible || o.locked || (blind && o.gameMark)) continue;
     drawingGeometry(o, v, g);
-    double d = bestDistance;
-    for (const Segment& s : g.segments) d = std::min(d, segmentDistance(s.a, s.b, mx, my));
-    for (const Point& a : g.anchors) d = std::min(d, std::hypot(a.x - mx, a.y - my));
-    if (d < bestDistance) best = int(i), bestDistance = d;
+    double d2 = bestDistance2;
+    for (const Segment& s : g.segments) d2 = std::min(d2, segmentDistance2(s.a, s.b, mx, my));
+    for (const Point& a : g.anchors) d2 = std::min(d2, (a.x - mx) * (a.x - mx) + (a.y - my) * (a.y - my));
+    if (d2 < bestDistance2) best = int(i), bestDistance2 = d2;
   }
   return best;
 }
