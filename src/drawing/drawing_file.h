@@ -10,10 +10,11 @@
 //
 //   1 100.500000 12.340000 120.500000 13.560000 0.000000 0.000000 37119 1 0 0 0 -1 0 1 0 0.000000 |
 //
-// Reading is lenient: LF alone ends a line too, a leading UTF-8 byte-order mark is skipped,
-// the values are read up to the first '|' (integers as integers, reals as reals, as many as
-// are there), and a line needs at least the first eight values (through `color`); missing
-// later values keep their defaults. Lines with a type outside 1..64 or a value that is not a
+// Reading is lenient: LF alone ends a line too (a line is never split, however long), a
+// leading UTF-8 byte-order mark is skipped, a NUL ends a line's content, the values are read
+// up to the first '|' (integers as integers, reals as reals, as many as are there), and a
+// line needs at least the first eight values (through `color`); missing later values keep
+// their defaults. Lines with a type outside 1..64 or a value that is not a
 // finite number are skipped. Values are brought into range: style, extension and arrow values
 // the program does not know become 0, the width is held to 1..3, `count` to 0..64, colours to
 // 0..0xFFFFFF, and a negative fill to -1 (none). The text is what follows the first '|' up to
