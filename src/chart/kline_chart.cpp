@@ -164,15 +164,17 @@ class DrawListCanvas : public Canvas {
   Font font_;
 };
 
-// Step 15: the shown instrument's drawings over the panels, before the foot. While the game
+// The shown instrument's drawings, over the panels and before the foot. While the game
 // is blind the drawings made before it stay hidden.
 void buildDrawingLayer(KLineParts& k, const ChartGeometry& g) {
   const Drawings* d = k.ctx.drawings;
   if (!d || d->drawingsHidden) return;
   const DrawingList* list = drawingList(*d, k.rec.code);
   if (!list || list->empty()) return;
+  DrawingView view = g.drawingView();
+  view.bars = k.bars();  // the geometry takes the series over at the end of the paint
   DrawListCanvas canvas(k.out, k.m, k.chartArea);
-  paintDrawingLayer(canvas, *list, g.drawingView(), isBlindGame(k.ctx.train));
+  paintDrawingLayer(canvas, *list, view, isBlindGame(k.ctx.train));
 }
 
 }  // namespace
@@ -261,16 +263,15 @@ KLineFrame buildKLine(const ChartContext& ctx, const Rect& area, TextMeasure& m)
   if (ctx.tradeMode == TradeMode::RealTime && !rec.note.empty())
     textRight(f.list, m, messageFont(), k.panels.main.right - 4, k.pr.top + 4, rec.note, kNoteColor);
   f.geometry = geometryOf(k, idx);
-  // The geometry keeps the series for the drawing layer and for clicks on drawings: the memo's
-  // own vector, or the one built for a cut moved to the heap (its buffer, which `bars` views,
-  // stays where it is).
-  f.geometry.series = series.shared ? series.shared : std::make_shared<const std::vector<DayBar>>(std::move(series.own));
   if (v.showVol && !k.panels.vol.empty()) buildVolumePanel(k);
   if (v.showSub && !k.panels.sub.empty()) buildSubPanel(k);
   buildDrawingLayer(k, f.geometry);
   buildDateStrip(k);
   buildIndicatorStrip(k);
   buildSeparators(k);
+  // The geometry keeps the series for clicks on drawings after the paint: the memo's vector, or
+  // the one built for a cut, moved to the heap once nothing reads it here any more.
+  f.geometry.series = series.shared ? series.shared : std::make_shared<const std::vector<DayBar>>(std::move(series.own));
   return f;
 }
 
