@@ -8,6 +8,7 @@
 
 #include "chart/view_state.h"
 #include "data/market.h"
+#include "drawing/drawings.h"
 #include "trading/account.h"
 #include "trading/trade_tab.h"
 #include "training/replay_state.h"
@@ -38,6 +39,7 @@ struct ChartContext {
   const Account* dealAccount = nullptr;  // the current tab's account, whose deals are marked
   IntradayView intraday;
   bool tradingDocked = false;            // the trading panels sit under the chart
+  const Drawings* drawings = nullptr;    // the drawing layer's lists and flags; null: no drawings
 };
 
 // A K-line game is running with the instrument's code, name and dates hidden.

@@ -92,9 +92,11 @@ double ValueScale::value(int y) const {
   return lo + double(bottom - y) / h * (hi - lo);
 }
 
-ValueScale priceScale(std::span<const DayBar> bars, const BarWindow& w, std::span<const std::vector<double>> maValues,
-                      const Rect& plot) {
-  double lo = 1e18, hi = -1e18;
+namespace {
+
+// lo and hi of the visible bars with valid highs and lows, 1 and 10 when there is none.
+void visibleRange(std::span<const DayBar> bars, const BarWindow& w, double& lo, double& hi) {
+  lo = 1e18, hi = -1e18;
   int count = 0;
   const int end = std::min<int>(int(bars.size()), w.start + w.count);
   for (int i = std::max(0, w.start); i < end; ++i) {
@@ -106,6 +108,14 @@ ValueScale priceScale(std::span<const DayBar> bars, const BarWindow& w, std::spa
     }
   }
   if (count == 0 || lo > hi) lo = 1, hi = 10;
+}
+
+}  // namespace
+
+ValueScale priceScale(std::span<const DayBar> bars, const BarWindow& w, std::span<const std::vector<double>> maValues,
+                      const Rect& plot) {
+  double lo = 0, hi = 0;
+  visibleRange(bars, w, lo, hi);
   for (const std::vector<double>& ma : maValues)
     for (double v : ma)
       if (inPriceRange(v)) {
@@ -113,6 +123,13 @@ ValueScale priceScale(std::span<const DayBar> bars, const BarWindow& w, std::spa
         hi = std::max(hi, v);
       }
   const double pad = std::max(0.01, (hi - lo) * 0.05);
+  return ValueScale{lo - pad, hi + pad, plot.top, plot.bottom};
+}
+
+ValueScale drawingPriceScale(std::span<const DayBar> bars, const BarWindow& w, const Rect& plot) {
+  double lo = 0, hi = 0;
+  visibleRange(bars, w, lo, hi);
+  const double pad = std::max(0.01, (hi - lo) * 0.08);
   return ValueScale{lo - pad, hi + pad, plot.top, plot.bottom};
 }
 

@@ -28,6 +28,18 @@ struct BarWindowParams {
   bool replayRunning = false;  // a history replay caps the automatic day-based window at 60
 };
 
+// Three spaces meet on the horizontal axis and must not be mixed up:
+//  - a window position i (int, 0 <= i < count): the i-th visible bar, what the candles and
+//    formula lines of one paint are indexed by (indexToX, slotLeft, xToIndex);
+//  - a series position (SeriesPos, real): a place on the bars of the whole display series,
+//    bar b covering [b, b + 1); drawings are anchored there and reach past both ends of the
+//    window (seriesToX, xToSeries);
+//  - a pixel column x.
+// The series index of window position i is start + i.
+struct SeriesPos {
+  double value = 0;
+};
+
 // The visible bars: series indices start .. start + count - 1 at `slot` pixels each from
 // plotLeft. Bar i of the window (0 <= i < count) is centred at floor(plotLeft + (i + 0.5) slot).
 struct BarWindow {
@@ -48,6 +60,13 @@ struct BarWindow {
   // xToIndex(indexToX(i)) == i for every i; narrower slots put several bars on one pixel and
   // give one of them.
   int xToIndex(int x) const;
+
+  // The real pixel column of a series position, and back: plotLeft + (pos - start) slot,
+  // neither rounded nor clamped (a position left of the window gives a column left of the
+  // plot). xToSeries(seriesToX(p)) == p up to rounding; bar b's left edge is b, its centre
+  // b + 0.5, so seriesToX({start + i + 0.5}) is the centre of window position i.
+  double seriesToX(SeriesPos pos) const { return plotLeft + (pos.value - start) * slot; }
+  SeriesPos xToSeries(double x) const { return SeriesPos{(x - plotLeft) / slot + start}; }
 };
 
 BarWindow barWindow(const BarWindowParams& p);
@@ -76,6 +95,12 @@ struct ValueScale {
 // padded by 5 % of the range (at least 0.01) on both sides.
 ValueScale priceScale(std::span<const DayBar> bars, const BarWindow& w, std::span<const std::vector<double>> maValues,
                       const Rect& plot);
+
+// The drawing layer's own price range over the same window: the visible bars whose high and
+// low are both in (0.01, 10000] with high >= low (1 and 10 when none is), no moving averages,
+// padded by 8 % of the range (at least 0.01) on both sides, so drawings keep their place
+// whatever the overlay shows.
+ValueScale drawingPriceScale(std::span<const DayBar> bars, const BarWindow& w, const Rect& plot);
 
 struct PriceTicks {
   double step = 0;       // grid step; 0 when the range is empty

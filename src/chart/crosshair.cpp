@@ -42,7 +42,7 @@ DrawList klineCrosshair(const ChartGeometry& g, int mx, int my, TextMeasure& m) 
   const Font f = axisFont();
 
   // The price at the mouse, in a box on the price axis.
-  const double price = g.lo + double(pr.bottom - my) / std::max(1, pr.bottom - pr.top) * (g.hi - g.lo);
+  const double price = g.priceScale().value(my);
   const int t = m.size(f, "0.00").cy + 4;
   const Rect box{pr.right + 1, my - t / 2, g.mainRect.right, my - t / 2 + t};
   out.fill(box, kReadoutFill);

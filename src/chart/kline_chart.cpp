@@ -8,6 +8,7 @@
 
 #include "chart/chart_draw.h"
 #include "chart/kline_parts.h"
+#include "drawing/drawing_paint.h"
 #include "formula/formula_store.h"
 #include "platform/trace_log.h"
 
@@ -99,9 +100,10 @@ void buildCandles(KLineParts& k) {
   }
 }
 
-ChartGeometry geometryOf(const KLineParts& k) {
+ChartGeometry geometryOf(const KLineParts& k, int stockIdx) {
   ChartGeometry g;
   g.valid = true;
+  g.stockIdx = stockIdx;
   g.chartArea = k.chartArea;
   g.mainRect = k.panels.main;
   g.subRect = k.panels.sub;
@@ -110,6 +112,7 @@ ChartGeometry geometryOf(const KLineParts& k) {
   g.window = k.w;
   g.lo = k.price.lo;
   g.hi = k.price.hi;
+  g.drawingScale = drawingPriceScale(k.bars(), k.w, k.pr);
   g.seriesLength = int(k.bars().size());
   g.lastClose = k.bars().back().close;
   g.masked = k.series.masked;
@@ -118,6 +121,60 @@ ChartGeometry geometryOf(const KLineParts& k) {
     g.closes.push_back(k.bar(i).close);
   }
   return g;
+}
+
+// A canvas that appends what is painted on it to a chart's draw data, so that the drawing
+// layer, which paints on a canvas, takes its place in the K-line paint's order.
+class DrawListCanvas : public Canvas {
+ public:
+  DrawListCanvas(DrawList& out, TextMeasure& m, const Rect& area) : out_(out), m_(m), area_(area) {}
+
+  int width() const override { return area_.right; }
+  int height() const override { return area_.bottom; }
+  void fillRect(const Rect& r, Color c) override { out_.fill(r, c); }
+  void frameRect(const Rect& r, Color c, int) override { out_.frame(r, c); }
+  void line(Point a, Point b, const Pen& pen) override { out_.add(LineOp{a, b, pen}); }
+  void polyline(const Point* pts, size_t n, const Pen& pen) override {
+    out_.add(PolylineOp{std::vector<Point>(pts, pts + n), pen});
+  }
+  // Filled polygons take their outline in the fill colour.
+  void polygon(const Point* pts, size_t n, const Pen& pen, int64_t fill) override {
+    out_.add(PolygonOp{std::vector<Point>(pts, pts + n), fill >= 0 ? Color(fill) : pen.color, fill >= 0});
+  }
+  void ellipse(const Rect& r, const Pen& pen, int64_t fill) override {
+    out_.add(EllipseOp{r, fill >= 0 ? Color(fill) : pen.color, fill >= 0});
+  }
+  void alphaFill(const Rect& r, Color c, int) override { out_.fill(r, c); }
+  void setFont(const Font& f) override { font_ = f; }
+  Size textSize(std::string_view text) override { return m_.size(font_, text); }
+  void text(int x, int y, std::string_view text, Color c) override { out_.text(x, y, std::string(text), c, font_); }
+  void textInRect(const Rect& r, std::string_view text, Color c, unsigned) override {
+    out_.text(r.left, r.top, std::string(text), c, font_);
+  }
+  void icon(int, int, int) override {}
+  Color systemColor(SysColor) override { return 0; }
+  void captionButton(const Rect&, CaptionButton, ButtonState) override {}
+  void pushClip(const Rect& r) override { out_.pushClip(r); }
+  void popClip() override { out_.popClip(); }
+
+ private:
+  DrawList& out_;
+  TextMeasure& m_;
+  Rect area_;
+  Font font_;
+};
+
+// The shown instrument's drawings, over the panels and before the foot. While the game
+// is blind the drawings made before it stay hidden.
+void buildDrawingLayer(KLineParts& k, const ChartGeometry& g) {
+  const Drawings* d = k.ctx.drawings;
+  if (!d || d->drawingsHidden) return;
+  const DrawingList* list = drawingList(*d, k.rec.code);
+  if (!list || list->empty()) return;
+  DrawingView view = g.drawingView();
+  view.bars = k.bars();  // the geometry takes the series over at the end of the paint
+  DrawListCanvas canvas(k.out, k.m, k.chartArea);
+  paintDrawingLayer(canvas, *list, view, isBlindGame(k.ctx.train));
 }
 
 }  // namespace
@@ -205,12 +262,16 @@ KLineFrame buildKLine(const ChartContext& ctx, const Rect& area, TextMeasure& m)
   buildMainTitle(k);
   if (ctx.tradeMode == TradeMode::RealTime && !rec.note.empty())
     textRight(f.list, m, messageFont(), k.panels.main.right - 4, k.pr.top + 4, rec.note, kNoteColor);
-  f.geometry = geometryOf(k);
+  f.geometry = geometryOf(k, idx);
   if (v.showVol && !k.panels.vol.empty()) buildVolumePanel(k);
   if (v.showSub && !k.panels.sub.empty()) buildSubPanel(k);
+  buildDrawingLayer(k, f.geometry);
   buildDateStrip(k);
   buildIndicatorStrip(k);
   buildSeparators(k);
+  // The geometry keeps the series for clicks on drawings after the paint: the memo's vector, or
+  // the one built for a cut, moved to the heap once nothing reads it here any more.
+  f.geometry.series = series.shared ? series.shared : std::make_shared<const std::vector<DayBar>>(std::move(series.own));
   return f;
 }
 

@@ -38,7 +38,7 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-enum class PenStyle { Solid, Dash, Dot };
+enum class PenStyle { Solid, Dash, Dot, DashDot };
 
 // System colours the shell paints with (the user's theme decides them on Windows).
 enum class SysColor { Menu, MenuText, ButtonFace, ButtonShadow, Highlight, HighlightText, Window, WindowText };

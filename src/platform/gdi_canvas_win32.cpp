@@ -93,7 +93,10 @@ GdiCanvas::~GdiCanvas() {
 }
 
 HPEN GdiCanvas::pen(const Pen& p) {
-  int style = p.style == PenStyle::Dash ? PS_DASH : p.style == PenStyle::Dot ? PS_DOT : PS_SOLID;
+  int style = p.style == PenStyle::Dash      ? PS_DASH
+              : p.style == PenStyle::Dot     ? PS_DOT
+              : p.style == PenStyle::DashDot ? PS_DASHDOT
+                                             : PS_SOLID;
   auto key = std::make_tuple(p.color, std::max(1, p.width), style);
   auto it = pens_.find(key);
   if (it != pens_.end()) return it->second;

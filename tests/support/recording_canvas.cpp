@@ -36,6 +36,7 @@ void RecordingCanvas::line(Point a, Point b, const Pen& pen) {
   p.pts = {a, b};
   p.color = pen.color;
   p.width = pen.width;
+  p.style = pen.style;
   prims_.push_back(std::move(p));
 }
 
@@ -44,6 +45,7 @@ void RecordingCanvas::polyline(const Point* pts, size_t n, const Pen& pen) {
   p.pts.assign(pts, pts + n);
   p.color = pen.color;
   p.width = pen.width;
+  p.style = pen.style;
   prims_.push_back(std::move(p));
 }
 
@@ -52,6 +54,7 @@ void RecordingCanvas::polygon(const Point* pts, size_t n, const Pen& pen, int64_
   p.pts.assign(pts, pts + n);
   p.color = pen.color;
   p.width = pen.width;
+  p.style = pen.style;
   p.fill = fill;
   prims_.push_back(std::move(p));
 }
@@ -61,6 +64,7 @@ void RecordingCanvas::ellipse(const Rect& r, const Pen& pen, int64_t fill) {
   p.rect = r;
   p.color = pen.color;
   p.width = pen.width;
+  p.style = pen.style;
   p.fill = fill;
   prims_.push_back(std::move(p));
 }

@@ -17,6 +17,7 @@ struct Primitive {
   std::vector<Point> pts;   // Line (two points), Polyline, Polygon
   Color color = 0;
   int width = 1;
+  PenStyle style = PenStyle::Solid;  // Line, Polyline, Polygon, Ellipse
   int64_t fill = -1;
   int alpha = 255;
   std::string text;
