@@ -11,6 +11,21 @@
 
 namespace zor {
 
+namespace {
+
+// The price at the mouse row `my`, in a box on the price axis: from just right of the plot's
+// edge `axisLeft` to `right`, one text line high and centred on the row.
+void priceBox(DrawList& out, TextMeasure& m, const Font& f, int axisLeft, int right, int my, double price) {
+  const int t = m.size(f, "0.00").cy + 4;
+  const Rect box{axisLeft + 1, my - t / 2, right, my - t / 2 + t};
+  out.fill(box, kReadoutFill);
+  out.hline(box.left, box.right, box.top - 1, kGridRed);
+  out.hline(box.left, box.right, box.bottom, kGridRed);
+  out.text(axisLeft + 3, box.top + 2, fixed(price, 2), kSilver, f);
+}
+
+}  // namespace
+
 std::string crosshairDate(std::string_view text, bool masked) {
   if (masked) return "****-**-**";
   int y = 0, m = 0, d = 0;
@@ -41,14 +56,7 @@ DrawList klineCrosshair(const ChartGeometry& g, int mx, int my, TextMeasure& m) 
   if (i < 0 || size_t(i) >= g.dates.size() || g.dates[size_t(i)].empty()) return out;
   const Font f = axisFont();
 
-  // The price at the mouse, in a box on the price axis.
-  const double price = g.priceScale().value(my);
-  const int t = m.size(f, "0.00").cy + 4;
-  const Rect box{pr.right + 1, my - t / 2, g.mainRect.right, my - t / 2 + t};
-  out.fill(box, kReadoutFill);
-  out.hline(box.left, box.right, box.top - 1, kGridRed);
-  out.hline(box.left, box.right, box.bottom, kGridRed);
-  out.text(pr.right + 3, box.top + 2, fixed(price, 2), kSilver, f);
+  priceBox(out, m, f, pr.right, g.mainRect.right, my, g.priceScale().value(my));
 
   // The bar's date, the bars after it and the change from its close to the last close.
   const double close = g.closes[size_t(i)];
@@ -92,12 +100,7 @@ DrawList intradayCrosshair(const IntradayGeometry& g, int mx, int my, TextMeasur
   if (my <= g.volTop) {
     const double V = g.range;
     const double price = ((1.1 * V - (my - g.plotTop) * 2.2 * V / g.priceH) / 100 + 1) * g.base;
-    const int t = m.size(f, "0.00").cy + 4;
-    const Rect box{g.plotRight + 1, my - t / 2, g.chartArea.right, my - t / 2 + t};
-    out.fill(box, kReadoutFill);
-    out.hline(box.left, box.right, box.top - 1, kGridRed);
-    out.hline(box.left, box.right, box.bottom, kGridRed);
-    out.text(g.plotRight + 3, box.top + 2, fixed(price, 2), kSilver, f);
+    priceBox(out, m, f, g.plotRight, g.chartArea.right, my, price);
   }
   return out;
 }

@@ -306,9 +306,7 @@ TEST(TrainGame, EndLeaveResetAndModes) {
 }  // namespace
 }  // namespace zor
 
-#include "app/game/order_matching.h"
 #include "trading/account_file.h"
-#include "trading/matching.h"
 
 namespace zor {
 namespace {
@@ -328,14 +326,7 @@ TEST(TrainGame, EachStepMatchesRestingOrdersAgainstTheBarItLandsOn) {
   f.app.mode.tradeTab = TradeTab::KlineTraining;
   trainJump(f.app, 5);  // the first 15 minutes
   ASSERT_EQ(f.app.train.sub, 0);
-  AppTradingMarket market(f.app);
-  OrderRequest req;
-  req.mode = ModeTraining;
-  req.code = "600001";
-  req.side = 0;
-  req.price = 9.50;
-  req.qty = 100;
-  SubmitResult sent = submitOrder(f.app.trading, market, req);
+  SubmitResult sent = f.buyLimit(ModeTraining, "600001", 9.50);
   ASSERT_TRUE(sent.ok) << sent.error;
   ASSERT_FALSE(sent.filled);
   // Four steps in a row, no timer between them.

@@ -218,8 +218,6 @@ TEST(Replay, LocateDate) {
 }  // namespace
 }  // namespace zor
 
-#include "app/game/order_matching.h"
-#include "trading/matching.h"
 
 namespace zor {
 namespace {
@@ -241,14 +239,7 @@ TEST(Replay, EveryFrameMatchesRestingOrders) {
   replaySpeed(f.app, 5);
   EXPECT_EQ(f.app.replay.replayIntervalMs, 42);
 
-  AppTradingMarket market(f.app);
-  OrderRequest req;
-  req.mode = ModeHistory;
-  req.code = "600001";
-  req.side = 0;
-  req.price = 9.50;
-  req.qty = 100;
-  SubmitResult sent = submitOrder(f.app.trading, market, req);
+  SubmitResult sent = f.buyLimit(ModeHistory, "600001", 9.50);
   ASSERT_TRUE(sent.ok) << sent.error;
   ASSERT_FALSE(sent.filled);
   for (int i = 0; i < 60; ++i) onTimer(f.app, int(TimerId::Replay));

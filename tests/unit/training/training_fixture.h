@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/game/order_matching.h"
 #include "platform/calendar.h"
 #include "platform/text.h"
 #include "temp_dir.h"
@@ -90,6 +91,18 @@ struct TrainingFixture {
   }
 
   StockRecord& stock(int i) { return app.market.stocks[size_t(i)]; }
+  // A limit buy of `qty` shares at `price` entered in `mode`'s book through the program's own
+  // clocks and prices.
+  SubmitResult buyLimit(int mode, const std::string& code, double price, int64_t qty = 100) {
+    AppTradingMarket market(app);
+    OrderRequest req;
+    req.mode = mode;
+    req.code = code;
+    req.side = 0;
+    req.price = price;
+    req.qty = qty;
+    return submitOrder(app.trading, market, req);
+  }
   Account& trainingAccount() { return app.trading.accounts[ModeTraining]; }
   Account& historyAccount() { return app.trading.accounts[ModeHistory]; }
   int dateOf(int stockIdx, int bar) { return stock(stockIdx).k[size_t(bar)].dateInt(); }
