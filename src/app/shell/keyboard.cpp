@@ -311,7 +311,7 @@ void selectNeighbour(AppState& app, int step) {
 
 void scrollSelectionIntoView(AppState& app) {
   int n = int(app.market.stocks.size());
-  int rows = std::max(1, app.win.painted.listRows);
+  int rows = std::max(1, app.win.painted.quoteList.pageRows);
   int pos = viewPosOf(app, app.view.curIdx);
   int& top = app.list.listTop;
   if (pos >= 0 && pos < top) top = pos;

@@ -108,7 +108,7 @@ TEST(KeyboardList, TheGameTabsHaveNoListToTypeInto) {
 
 TEST(KeyboardList, UpAndDownMoveTheSelectionAndKeepItOnScreen) {
   Fixture f(25);
-  f.app.win.painted.listRows = 24;
+  f.app.win.painted.quoteList.pageRows = 24;
   f.app.view.curIdx = 23;
   onKeyDown(f.app, KeyDown, 0);
   EXPECT_EQ(f.app.view.curIdx, 24);
@@ -244,7 +244,7 @@ TEST(ContextMenu, ThePeriodMenuChoosesThePeriodAndTheIntradayMenuItsOwn) {
 
 TEST(Wheel, TheListScrollsThreeRowsANotchWithinItsLength) {
   Fixture f(30);
-  f.app.win.painted.listRows = 20;
+  f.app.win.painted.quoteList.pageRows = 20;
   EXPECT_EQ(onMouseWheel(f.app, -120, 0), Repaint::All);
   EXPECT_EQ(f.app.list.listTop, 3);
   onMouseWheel(f.app, -240, 0);
