@@ -1,5 +1,5 @@
-// The main window's part of the application state: mouse, hover and press state, focus, the
-// command message line, and what the last paint measured.
+// The main window's part of the application state: mouse, hover and press state, the command
+// message line, and what the last paint measured.
 #pragma once
 
 #include <array>
@@ -51,8 +51,6 @@ struct WindowState {
   int mouseX = 0, mouseY = 0;
   bool mouseInside = false;
   bool blink = false;
-  bool panelFieldFocused = false;
-  int tradeFocus = 0;  // focused trading-panel field, 0 none
   bool tradePanelClosed = false;
   std::string statusText;  // one-line confirmations and errors of commands
   // Which of statusText and train.status was written last: each write takes the next number,

@@ -453,7 +453,7 @@ TEST(MainWindowTimers, CreationAndTicks) {
 
   onTimer(f.app, 1);
   EXPECT_FALSE(f.app.win.blink);  // no focused field: no blink
-  f.app.win.tradeFocus = 2;
+  f.app.fields.focus = FieldId::ReplayDate;
   onTimer(f.app, 1);
   EXPECT_TRUE(f.app.win.blink);
   EXPECT_EQ(f.ui.repaints, 2);
