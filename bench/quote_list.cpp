@@ -59,7 +59,7 @@ void BM_ListFrameWithRowRefresh(benchmark::State& st) {
     app.win.painted = paintMainWindow(app, canvas);
     benchmark::DoNotOptimize(canvas.primitives().data());
   }
-  st.counters["rows"] = app.win.painted.listRows;
+  st.counters["rows"] = app.win.painted.quoteList.pageRows;
 }
 BENCHMARK(BM_ListFrameWithRowRefresh)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 

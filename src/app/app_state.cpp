@@ -68,7 +68,7 @@ std::vector<int> instrumentsOwnedByModes(const AppState& app) {
 }
 
 void refreshQuoteList(AppState& app) {
-  int rows = app.win.painted.listRows;
+  int rows = app.win.painted.quoteList.pageRows;
   if (!app.view.listView || app.market.stocks.empty() || rows <= 0) return;
   std::vector<int> shown = instrumentsInView(app.list, int(app.market.stocks.size()), app.list.listTop, rows);
   refreshVisibleRows(app.market, shown, app.mode.tradeMode, instrumentsOwnedByModes(app));
@@ -80,7 +80,7 @@ void trimMinuteCache(AppState& app) {
   if (app.train.active) inUse.push_back(app.train.stockIdx);
   std::vector<int> onScreen;
   if (app.view.listView)
-    onScreen = instrumentsInView(app.list, int(app.market.stocks.size()), app.list.listTop, app.win.painted.listRows);
+    onScreen = instrumentsInView(app.list, int(app.market.stocks.size()), app.list.listTop, app.win.painted.quoteList.pageRows);
   trimMinuteCache(app.market, inUse, onScreen);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/config.h"
 #include "app/bars/index_strip.h"
+#include "app/ui_fields.h"
 #include "app/window_state.h"
 #include "chart/view_state.h"
 #include "data/market.h"
@@ -43,6 +44,7 @@ struct AppState {
 
   LiveLink live;        // the quote link
   WindowState win;      // the main window
+  UiFields fields;      // the window's text fields and their one focus
   IndexStripState indexStrip;  // the index strip's quotes, read once per run
 
   // ---- platform services ----

@@ -1,5 +1,5 @@
-// The main window's part of the application state: mouse, hover and press state, focus, the
-// command message line, and what the last paint measured.
+// The main window's part of the application state: mouse, hover and press state, the command
+// message line, and what the last paint measured.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "chart/chart_geometry.h"
 #include "platform/canvas.h"
 #include "platform/hit_area.h"
+#include "ui/table.h"
 
 namespace zor {
 
@@ -19,7 +20,6 @@ constexpr size_t kStatusMax = 255;  // statusText, in bytes
 
 constexpr int kMenuBarItems = 7;
 constexpr int kCaptionSlots = 3;
-constexpr int kQuoteListColumns = 14;
 
 // What a paint measured, returned by the painter and kept until the next paint. Clicks, hover
 // and the quote-list refresh read it, so that they always refer to what the user sees.
@@ -28,11 +28,10 @@ struct LastPainted {
   std::vector<HitArea> hitAreas;                     // in painting order; the first hit wins
   std::array<HitArea, kMenuBarItems> menuRects{};    // the menu-bar items
   std::array<HitArea, kCaptionSlots> captionRects{};  // minimise, maximise/restore, close
-  Rect quoteList;    // the quote list's rectangle in list view, empty otherwise
-  int listRows = 0;  // rows the quote list shows: max(1, (height - 22) / 22), 0 when not shown
-  Rect listHeader;   // the quote list's header row; a click there sorts by the column under it
-  int listColumns = 0;                                 // columns shown, at least 3
-  std::array<int, kQuoteListColumns> listColumnRight{};  // right edge of each column shown
+  // The quote list as painted in list view (empty otherwise): its rectangle, the header whose
+  // click sorts by the column under it, the column edges, the first row and the rows a page
+  // holds (max(1, (height - 22) / 22); 0 when not shown).
+  TableLayout quoteList;
   std::string statusMessage;   // the message the status line showed (statusText or train.status)
   std::vector<HitRef> trainingOverflow;  // the training bar's buttons left out, in bar order
   ChartGeometry chart;         // the K-line chart as painted (crosshair, panel clicks, zoom)
@@ -52,8 +51,6 @@ struct WindowState {
   int mouseX = 0, mouseY = 0;
   bool mouseInside = false;
   bool blink = false;
-  bool panelFieldFocused = false;
-  int tradeFocus = 0;  // focused trading-panel field, 0 none
   bool tradePanelClosed = false;
   std::string statusText;  // one-line confirmations and errors of commands
   // Which of statusText and train.status was written last: each write takes the next number,

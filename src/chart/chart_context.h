@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "chart/view_state.h"
 #include "data/market.h"
@@ -33,6 +34,9 @@ struct ChartContext {
   const ChartView& view;
   const TrainState& train;
   const ReplayState& replay;
+  // The toolbar's date field as typed (yyyymmdd): the day a date view or replay shows while no
+  // day of the instrument is chosen.
+  std::string_view dateBox;
   TradeMode tradeMode = TradeMode::History;
   TradeTab tradeTab = TradeTab::HistoryTraining;
   int liveStockIdx = -1;

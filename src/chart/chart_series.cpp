@@ -129,10 +129,10 @@ void cutReplayMinutes(const StockRecord& rec, int period, int D, bool running, C
   }
 }
 
-int replayDate(const ReplayState& r, const StockRecord& rec) {
+int replayDate(const ReplayState& r, std::string_view dateBox, const StockRecord& rec) {
   if (r.trainDi >= 0 && size_t(r.trainDi) < rec.k.size()) return rec.k[size_t(r.trainDi)].dateInt();
   int d = 0;
-  for (char ch : r.dateBox) {
+  for (char ch : dateBox) {
     if (ch < '0' || ch > '9' || d > 99999999 / 10) return 0;
     d = d * 10 + (ch - '0');
   }
@@ -168,8 +168,8 @@ ChartSeries chartSeries(const ChartContext& ctx, int stockIdx) {
     s.key.cutDate = t.cur;
     cutDays(rec, period, lastDayOnOrBefore(rec.k, rec.k[size_t(t.cur)].dateInt()), nullptr, ctx.tradeMode, s);
   } else if ((r.training || r.dateView) && (r.replayStockIdx < 0 || r.replayStockIdx == stockIdx) &&
-             replayDate(r, rec) > 0) {
-    const int D = replayDate(r, rec);
+             replayDate(r, ctx.dateBox, rec) > 0) {
+    const int D = replayDate(r, ctx.dateBox, rec);
     s.key.cutDate = D;
     if (minute) {
       s.key.cut = CutReplayMinutes;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "data/market.h"
@@ -22,8 +21,6 @@ struct ReplayState {
   int replayIntervalMs = 2000;
   bool fullDayShown = false;   // the whole day's intraday chart is shown ("全天")
   int selectedDay = -1;        // the day selected on the history trading tab
-  std::string dateBox;         // the toolbar's date field, at most 8 digits
-  std::string replayCode;      // the toolbar's code field
   // Changes whenever a replay starts or stops, so that a decision taken under a prompt acts
   // only when the replay it asked about is still the one running.
   uint64_t generation = 0;

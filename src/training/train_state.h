@@ -19,11 +19,6 @@ struct TrainState {
   // The training account's single commission rate. The account itself holds its fee model;
   // this is what the training panel and the card describe.
   double feeRate = 0.001;
-  int inputFocus = 0;      // training text field taking typed characters: 6 code, 7 date, 0 none
-  std::string codeInput;   // typed code, at most 9 characters; empty: pick at random
-  std::string dateInput;   // typed start date, at most 8 digits; empty: count back from the end
-  // The quantity the order form hands to a trade by key (digits; empty means one lot).
-  std::string qtyText;
   std::string status;      // the training bar's one-line message
   bool hidden = true;      // code, name and dates are masked
   bool revealed = false;   // the user revealed code and date

@@ -9,16 +9,6 @@
 
 namespace zor {
 
-namespace {
-
-void focusToolbarField(AppState& app, int focus) {
-  app.train.inputFocus = 0;
-  app.win.tradeFocus = focus;
-  app.win.panelFieldFocused = true;
-}
-
-}  // namespace
-
 bool runBarAction(AppState& app, const HitArea& h) {
   ChartView& v = app.view;
   switch (h.kind) {
@@ -68,12 +58,10 @@ bool runBarAction(AppState& app, const HitArea& h) {
       }
       return true;
     case HitKind::F12Trading:
-      v.tradeView = true;
-      app.win.tradePanelClosed = false;
-      app.win.tradeFocus = 1;
+      openTradingView(app, FieldId::OrderEntry);
       return true;
     case HitKind::ReplayCodeField:
-      focusToolbarField(app, kToolbarCodeFocus);
+      app.fields.focus = FieldId::ReplayCode;
       return true;
     case HitKind::ReplayDateField:
       replayAskDateField(app);

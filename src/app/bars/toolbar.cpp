@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "ui/bar_button.h"
+#include "ui/text_field.h"
 #include "app/game/replay_ops.h"
 #include "app/bars/training_bar.h"
 
@@ -18,24 +19,16 @@ constexpr Color kDarkText = rgb(40, 40, 40);
 
 int textWidth(Canvas& c, std::string_view s) { return c.textSize(s).cx; }
 
-// A white text field of the replay row with its placeholder and caret.
-void replayField(Canvas& c, const AppState& app, LastPainted& out, const Rect& r, HitRef ref, const std::string& text,
-                 const char* placeholder, bool focused) {
-  c.fillRect(r, rgb(255, 255, 255));
-  c.frameRect(r, rgb(166, 166, 166), 1);
-  int x = r.left + 4, y = r.top + 5;
-  if (!text.empty())
-    c.text(x, y, text, rgb(0, 0, 0));
-  else if (focused)
-    c.text(x, y, "|", rgb(0, 0, 0));
-  else if (placeholder)
-    c.text(x, y, placeholder, rgb(128, 128, 128));
-  if (focused && app.win.blink && !text.empty()) {
-    int cx = x + textWidth(c, text) + 1;
-    c.fillRect(Rect{cx, r.top + 4, cx + 1, r.bottom - 4}, rgb(0, 0, 0));
-  }
-  out.hitAreas.push_back(HitArea::of(r, ref.kind, ref.index));
-}
+// The replay row's fields: white, a "|" in an empty focused field, the caret only after a text.
+constexpr TextFieldStyle kFieldStyle{
+    .fill = rgb(255, 255, 255),
+    .focusedFill = rgb(255, 255, 255),
+    .frame = rgb(166, 166, 166),
+    .text = rgb(0, 0, 0),
+    .placeholder = rgb(128, 128, 128),
+    .emptyFocusedMark = "|",
+    .caretWhenEmpty = false,
+};
 
 void realTimeRow(const AppState& app, Canvas& c, const Rect& area, LastPainted& out) {
   c.text(20, area.top + (area.height() - 16) / 2, "实时行情", rgb(235, 235, 235));
@@ -51,12 +44,17 @@ void replayRow(const AppState& app, Canvas& c, const Rect& area, LastPainted& ou
   const ReplayState& rp = app.replay;
   const int top = area.top + (area.height() - 24) / 2, bottom = top + 24;
   c.text(20, top + 4, "代码", kDarkText);
-  replayField(c, app, out, Rect{54, top, 134, bottom}, HitRef{HitKind::ReplayCodeField, 3}, rp.replayCode, "输入代码",
-              app.win.tradeFocus == kToolbarCodeFocus);
+  const UiFields& f = app.fields;
+  paintTextField(c, kFieldStyle,
+                 TextFieldView{Rect{54, top, 134, bottom}, f.replayCode, "输入代码", f.focus == FieldId::ReplayCode,
+                               app.win.blink, HitRef{HitKind::ReplayCodeField, 3}},
+                 out.hitAreas);
   c.text(142, top + 4, "日期", kDarkText);
-  std::string date = trnBlind(app.train) && !rp.dateBox.empty() ? std::string(kMaskedDate) : rp.dateBox;
-  replayField(c, app, out, Rect{176, top, 266, bottom}, HitRef{HitKind::ReplayDateField, 2}, date, nullptr,
-              app.win.tradeFocus == kToolbarDateFocus);
+  const std::string date = trnBlind(app.train) && !f.dateBox.empty() ? std::string(kMaskedDate) : f.dateBox;
+  paintTextField(c, kFieldStyle,
+                 TextFieldView{Rect{176, top, 266, bottom}, date, {}, f.focus == FieldId::ReplayDate, app.win.blink,
+                               HitRef{HitKind::ReplayDateField, 2}},
+                 out.hitAreas);
   CanvasMeasure m(c);
   std::vector<BarButton> buttons = replayRowLayout(rp, area, m);
   c.setFont(barFont());

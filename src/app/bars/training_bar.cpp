@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "ui/bar_button.h"
+#include "ui/text_field.h"
 #include "app/shell/commands.h"
 #include "app/dialogs/training_days.h"
 #include "app/game/training_ops.h"
@@ -98,35 +99,31 @@ struct Flow {
   }
 };
 
-// A field of the bar: its text (or placeholder), the fill while focused, the caret.
-void field(const AppState& app, Canvas& c, LastPainted& out, const Rect& r, HitRef ref, const std::string& text,
-           const char* placeholder, bool focused) {
-  c.fillRect(r, focused ? rgb(0xFF, 0xFF, 0xEB) : kWhite);
-  c.frameRect(r, rgb(166, 166, 166), 1);
-  int x = r.left + 4, y = r.top + 5;
-  if (!text.empty())
-    c.text(x, y, text, rgb(0, 0, 0));
-  else if (!focused)
-    c.text(x, y, placeholder, rgb(0x96, 0x96, 0x96));
-  if (focused && app.win.blink) {
-    int cx = x + c.textSize(text).cx + 1;
-    c.fillRect(Rect{cx, r.top + 4, cx + 1, r.bottom - 4}, rgb(0, 0, 0));
-  }
-  out.hitAreas.push_back(HitArea::of(r, ref.kind, ref.index));
-}
+// The bar's fields: light yellow while focused, a grey placeholder while empty and not
+// focused, and the caret blinking in an empty focused field too.
+constexpr TextFieldStyle kFieldStyle{
+    .fill = kWhite,
+    .focusedFill = rgb(0xFF, 0xFF, 0xEB),
+    .frame = rgb(166, 166, 166),
+    .text = rgb(0, 0, 0),
+    .placeholder = rgb(0x96, 0x96, 0x96),
+    .emptyFocusedMark = {},
+    .caretWhenEmpty = true,
+};
 
 // What the code and date fields show: while a game is blind, the game's code and any date
 // typed are masked (a typed date follows the game's current bar), so that nothing on the bar
 // tells the instrument or where the game is in time.
 std::string shownCode(const AppState& app) {
   const TrainState& t = app.train;
-  if (trnBlind(t) && !t.codeInput.empty() && instrumentOfCode(app.market, t.codeInput) == t.stockIdx)
-    return kMaskedName;
-  return t.codeInput;
+  const std::string& typed = app.fields.codeInput;
+  if (trnBlind(t) && !typed.empty() && instrumentOfCode(app.market, typed) == t.stockIdx) return kMaskedName;
+  return typed;
 }
 
 std::string shownDate(const AppState& app) {
-  return trnBlind(app.train) && !app.train.dateInput.empty() ? std::string("********") : app.train.dateInput;
+  const std::string& typed = app.fields.dateInput;
+  return trnBlind(app.train) && !typed.empty() ? std::string("********") : typed;
 }
 
 }  // namespace
@@ -205,9 +202,17 @@ void drawTrainingBar(const AppState& app, Canvas& c, const Rect& area, LastPaint
   const Color label = rgb(0x28, 0x28, 0x28);
   const int top = l.codeField.top;
   c.text(area.left + 12, top + 5, "代码", label);
-  field(app, c, out, l.codeField, HitRef{HitKind::TrainCodeField, 6}, shownCode(app), "留空=随机", t.inputFocus == 6);
+  const FieldId focus = app.fields.focus;
+  const std::string code = shownCode(app), date = shownDate(app);
+  paintTextField(c, kFieldStyle,
+                 TextFieldView{l.codeField, code, "留空=随机", focus == FieldId::TrainCode, app.win.blink,
+                               HitRef{HitKind::TrainCodeField, 6}},
+                 out.hitAreas);
   c.text(area.left + 126, top + 5, "日期", label);
-  field(app, c, out, l.dateField, HitRef{HitKind::TrainDateField, 7}, shownDate(app), "留空=中段", t.inputFocus == 7);
+  paintTextField(c, kFieldStyle,
+                 TextFieldView{l.dateField, date, "留空=中段", focus == FieldId::TrainDate, app.win.blink,
+                               HitRef{HitKind::TrainDateField, 7}},
+                 out.hitAreas);
   paintFlatButtons(c, l.buttons, out.hitAreas);
   out.trainingOverflow = l.leftOut;
 
@@ -235,9 +240,9 @@ bool confirmNewGame(AppState& app) {
 
 void startGameFromFields(AppState& app) {
   if (!confirmNewGame(app)) return;
-  trnNewGame(app, app.train.codeInput.empty(), -1);
+  trnNewGame(app, app.fields.codeInput.empty(), -1);
   // The game has the keys now: Enter steps it rather than starting another, B and S trade.
-  if (app.train.active) app.train.inputFocus = 0;
+  if (app.train.active) leaveTrainingField(app.fields);
 }
 
 bool runTrainingBarAction(AppState& app, const HitArea& h) {
@@ -253,10 +258,8 @@ bool runTrainingBarAction(AppState& app, const HitArea& h) {
     case HitKind::TrainDateField:
       // While blind a field is cleared as it takes the focus: the user types a new game's
       // values in the open, never the hidden game's.
-      if (trnBlind(t)) (h.kind == HitKind::TrainCodeField ? t.codeInput : t.dateInput).clear();
-      t.inputFocus = h.kind == HitKind::TrainCodeField ? 6 : 7;
-      app.win.tradeFocus = 0;
-      app.win.panelFieldFocused = false;
+      if (trnBlind(t)) (h.kind == HitKind::TrainCodeField ? app.fields.codeInput : app.fields.dateInput).clear();
+      app.fields.focus = h.kind == HitKind::TrainCodeField ? FieldId::TrainCode : FieldId::TrainDate;
       return true;
     case HitKind::TrainStart:
       startGameFromFields(app);
@@ -268,9 +271,9 @@ bool runTrainingBarAction(AppState& app, const HitArea& h) {
             "随机换股确认", MsgQuestion | MsgYesNo);
         if (answer != ResultYes) return true;
       }
-      t.codeInput.clear();
-      t.dateInput.clear();
-      t.inputFocus = 0;
+      app.fields.codeInput.clear();
+      app.fields.dateInput.clear();
+      leaveTrainingField(app.fields);
       trnNewGame(app, true, -1);
       return true;
     case HitKind::TrainDays: {

@@ -40,7 +40,7 @@ TradeClock historyClock(const AppState& app) {
     return TradeClock{r.trainMin[size_t(r.cursor)].date, r.trainMin[size_t(r.cursor)].time};
   const StockRecord* rec = stockAt(app, app.view.curIdx);
   TradeClock c;
-  int boxed = std::atoi(r.dateBox.c_str());
+  int boxed = std::atoi(app.fields.dateBox.c_str());
   if (boxed > 19000100)
     c.date = boxed;
   else if (rec && r.selectedDay >= 0 && r.selectedDay < int(rec->k.size()))

@@ -127,10 +127,10 @@ void replayStart(AppState& app, bool askConflict) {
   r.fullDayShown = false;
 
   int idx = app.view.curIdx;
-  if (!r.replayCode.empty()) {
-    idx = instrumentOfCode(m, r.replayCode);
+  if (!app.fields.replayCode.empty()) {
+    idx = instrumentOfCode(m, app.fields.replayCode);
     if (idx < 0) {
-      app.ui->messageBox(strPrintf("代码 %s 不存在，请检查输入。", r.replayCode.c_str()), "代码无效",
+      app.ui->messageBox(strPrintf("代码 %s 不存在，请检查输入。", app.fields.replayCode.c_str()), "代码无效",
                          MsgWarning | MsgOk);
       return;
     }
@@ -147,7 +147,7 @@ void replayStart(AppState& app, bool askConflict) {
     cancelStart(app);
     return;
   }
-  int d = std::atoi(r.dateBox.c_str());
+  int d = std::atoi(app.fields.dateBox.c_str());
   if (d <= 0) {
     setStatus(app, "请输入8位日期 YYYYMMDD");
     cancelStart(app);
@@ -171,7 +171,7 @@ void replayStart(AppState& app, bool askConflict) {
       int cont = continuationDate(acct, acct.positions[size_t(pos)], rec);
       if (cont >= 1) {
         d = cont;
-        r.dateBox = strPrintf("%08d", d);
+        app.fields.dateBox = strPrintf("%08d", d);
         setStatus(app, strPrintf("继续训练：从 %08d 起", d));
       } else {
         setStatus(app, strPrintf("继续训练：%08d", d));
@@ -270,15 +270,14 @@ void trainTick(AppState& app) {
 }
 
 void replayNextDay(AppState& app) {
-  ReplayState& r = app.replay;
   StockRecord* rec = replayStock(app);
   if (!rec) return;
   if (rec->k.empty()) {
     setStatus(app, "无K线数据，无法跳下一天");
     return;
   }
-  if (r.dateBox.empty()) r.dateBox = strPrintf("%08d", rec->k.back().dateInt());
-  int base = std::atoi(r.dateBox.c_str());
+  if (app.fields.dateBox.empty()) app.fields.dateBox = strPrintf("%08d", rec->k.back().dateInt());
+  int base = std::atoi(app.fields.dateBox.c_str());
   int at = -1;
   for (size_t i = 0; i < rec->k.size(); ++i)
     if (rec->k[i].dateInt() == base) at = int(i);
@@ -286,10 +285,10 @@ void replayNextDay(AppState& app) {
     setStatus(app, strPrintf("已是最后一天(%08d)，无下一天", base));
     return;
   }
-  r.dateBox = strPrintf("%08d", rec->k[size_t(at + 1)].dateInt());
+  app.fields.dateBox = strPrintf("%08d", rec->k[size_t(at + 1)].dateInt());
   std::string code = rec->code;
   replayStop(app);
-  r.replayCode = code;
+  app.fields.replayCode = code;
   // The next day keeps the chart's zoom and scroll.
   int barCount = app.view.barCount, scrollBack = app.view.scrollBack;
   replayStart(app, false);
@@ -365,7 +364,7 @@ void replayFullDay(AppState& app) {
                        MsgInfo | MsgOk);
     return;
   }
-  int date = r.dateBox.empty() ? rec.minAll.back().date : std::atoi(r.dateBox.c_str());
+  int date = app.fields.dateBox.empty() ? rec.minAll.back().date : std::atoi(app.fields.dateBox.c_str());
   std::vector<MinuteBar> day;
   for (const MinuteBar& mb : rec.minAll)
     if (mb.date == date) day.push_back(mb);
@@ -422,18 +421,18 @@ void locateDate(AppState& app) {
   if (!app.market.valid(app.view.curIdx)) return;
   StockRecord& rec = app.market.stocks[size_t(app.view.curIdx)];
   loadDayBars(app.market, rec, app.mode.tradeMode);
-  if (r.dateBox.empty() || std::atoi(r.dateBox.c_str()) == 0) {
+  if (app.fields.dateBox.empty() || std::atoi(app.fields.dateBox.c_str()) == 0) {
     if (rec.k.empty()) {
       setStatus(app, "请输入8位日期 YYYYMMDD");
       return;
     }
-    r.dateBox = strPrintf("%08d", rec.k.back().dateInt());
+    app.fields.dateBox = strPrintf("%08d", rec.k.back().dateInt());
   }
-  if (r.dateBox.size() != 8) {
-    setStatus(app, strPrintf("日期需 8 位 YYYYMMDD（当前 \"%s\"），可直接重新输入", r.dateBox.c_str()));
+  if (app.fields.dateBox.size() != 8) {
+    setStatus(app, strPrintf("日期需 8 位 YYYYMMDD（当前 \"%s\"），可直接重新输入", app.fields.dateBox.c_str()));
     return;
   }
-  int day = findBarByDate(rec, r.dateBox);
+  int day = findBarByDate(rec, app.fields.dateBox);
   if (day < 0) {
     if (rec.k.empty())
       setStatus(app, "该标的无日线数据");
@@ -459,8 +458,8 @@ void replayContinueHolding(AppState& app, int positionIndex) {
   StockRecord& rec = app.market.stocks[size_t(idx)];
   loadBarsAndMinutes(app, rec);
   int cont = continuationDate(acct, p, rec);
-  if (cont >= 1) app.replay.dateBox = strPrintf("%08d", cont);
-  app.replay.replayCode = rec.code;
+  if (cont >= 1) app.fields.dateBox = strPrintf("%08d", cont);
+  app.fields.replayCode = rec.code;
   replayStart(app, false);
 }
 
@@ -511,9 +510,7 @@ void replayAskDateField(AppState& app) {
     }
   }
   // Either way the date box takes the keys.
-  app.train.inputFocus = 0;
-  app.win.tradeFocus = kToolbarDateFocus;
-  app.win.panelFieldFocused = true;
+  app.fields.focus = FieldId::ReplayDate;
 }
 
 }  // namespace zor

@@ -40,8 +40,4 @@ void replayAskNextDay(AppState& app);
 // it running); either way the date field takes the keyboard focus.
 void replayAskDateField(AppState& app);
 
-// The toolbar fields' keyboard focus in `WindowState::tradeFocus`.
-constexpr int kToolbarDateFocus = 2;
-constexpr int kToolbarCodeFocus = 3;
-
 }  // namespace zor

@@ -95,8 +95,8 @@ void markOtherPositions(AppState& app, const StockRecord& rec, int date) {
 void followCurrentBar(AppState& app, StockRecord& rec, double last = 0) {
   TrainState& t = app.train;
   std::string date = strPrintf("%08d", rec.k[size_t(t.cur)].dateInt());
-  app.replay.dateBox = date;
-  if (!t.dateInput.empty()) t.dateInput = date;
+  app.fields.dateBox = date;
+  if (!app.fields.dateInput.empty()) app.fields.dateInput = date;
   app.replay.selectedDay = app.replay.trainDi = t.cur;
   quoteFromBar(rec, t.cur, last);
 }
@@ -231,7 +231,7 @@ void trnNewGame(AppState& app, bool random, int days) {
     // The game must not show its pick anywhere, the code entry included.
     selectGameStock(app, idx);
     app.list.codeEntry.clear();
-    t.codeInput.clear();
+    app.fields.codeInput.clear();
   }
   t.hidden = true;
   t.revealed = false;
@@ -260,12 +260,12 @@ bool trnStart(AppState& app) {
   }
   replayStop(app);
   app.replay.selectedDay = app.replay.trainDi = -1;
-  app.replay.dateBox.clear();
+  app.fields.dateBox.clear();
   app.replay.dateView = false;
 
   int idx = app.view.curIdx;
-  if (!t.codeInput.empty()) {
-    idx = instrumentOfCode(m, t.codeInput);
+  if (!app.fields.codeInput.empty()) {
+    idx = instrumentOfCode(m, app.fields.codeInput);
     if (idx < 0) {
       setTrainStatus(app, "未找到该代码，请检查");
       return false;
@@ -281,7 +281,7 @@ bool trnStart(AppState& app) {
     return false;
   }
   int n = int(rec.k.size());
-  int start = gameStartIndex(rec.k, t.days, t.dateInput);
+  int start = gameStartIndex(rec.k, t.days, app.fields.dateInput);
   if (start < 0) {
     app.ui->messageBox("输入日期超出行情数据范围，请重新填写", "训练日期无效", MsgWarning | MsgOk);
     setTrainStatus(app, "训练日期超出行情范围，未启动（请重新填写）");
@@ -416,9 +416,9 @@ void trnTrade(AppState& app, bool buy) {
   }
   // An empty order form trades one lot.
   int64_t qty = 100;
-  if (!t.qtyText.empty()) {
+  if (!app.fields.qtyText.empty()) {
     qty = 0;
-    for (char c : t.qtyText) {
+    for (char c : app.fields.qtyText) {
       if (c < '0' || c > '9' || qty > kMaxQty) {
         qty = 0;
         break;
@@ -508,7 +508,7 @@ void trnEnd(AppState& app) {
   TrainState& t = app.train;
   t.active = false;
   t.finished = false;
-  t.inputFocus = 0;
+  leaveTrainingField(app.fields);
   t.jumpPeriod = 0;
   t.sub = -1;
   setTrainStatus(app, "训练已结束（账户与记录保留，主图恢复完整K线）");
@@ -620,7 +620,7 @@ void switchMode(AppState& app, int mode, int days) {
     }
     replayStop(app);
     app.view.trend = false;
-    app.replay.dateBox.clear();
+    app.fields.dateBox.clear();
     app.replay.dateView = false;
     app.replay.trainDi = app.replay.selectedDay = -1;
     app.replay.trainMin.clear();

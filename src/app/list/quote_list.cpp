@@ -1,10 +1,12 @@
 #include "app/list/quote_list.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "app/app_state.h"
 #include "platform/text.h"
+#include "ui/table.h"
 
 namespace zor {
 
@@ -12,8 +14,6 @@ namespace {
 
 constexpr Color kLabel = rgb(192, 192, 192);
 constexpr Color kYellow = rgb(240, 248, 136);  // code, name, the sorted header and its mark
-constexpr int kHeaderHeight = kQuoteListHeaderHeight;
-constexpr int kRowHeight = kQuoteListRowHeight;
 constexpr double kNoKey = -1e30;
 
 struct QuoteColumn {
@@ -59,19 +59,45 @@ Color cellColor(const StockRecord& s, int column) {
   }
 }
 
-std::string price(double v) { return v > 0 ? strPrintf("%.2f", v) : std::string(); }
-
-// A triangle of five one-pixel rows (9 pixels wide at its base) with its top row at y.
-void sortMark(Canvas& c, int x, int y, bool up, Color col) {
-  for (int r = 0; r < 5; ++r) {
-    int half = up ? r : 4 - r;
-    c.fillRect(Rect{x + 4 - half, y + r, x + 5 + half, y + r + 1}, col);
-  }
+// The name column's font; every other cell is in the table's 14-pixel Arial.
+const Font& yaheiFont() {
+  static const Font f{"Microsoft YaHei", 16, false};
+  return f;
 }
+
+// Black, a 22-pixel header in 16-pixel YaHei with the sorted column in yellow, 22-pixel rows,
+// the selected instrument underlined; columns from 2 pixels in, shown while they end 4 pixels
+// before the right edge, at least three.
+const TableStyle& quoteListStyle() {
+  static const TableStyle s = [] {
+    TableStyle t;
+    t.columnInset = 2;
+    t.fitMargin = 4;
+    t.minColumns = 3;
+    t.background = rgb(0, 0, 0);
+    t.closingLine = rgb(50, 54, 62);
+    t.headerHeight = kQuoteListHeaderHeight;
+    t.headerFont = yaheiFont();
+    t.headerText = kLabel;
+    t.sortedText = kYellow;
+    t.sortMarkTop = 8;
+    t.rowHeight = kQuoteListRowHeight;
+    t.minPageRows = 1;
+    t.cellFont = Font{"Arial", 14, false};
+    t.textInset = 4;
+    t.textTop = 3;
+    t.selectedLine = rgb(200, 185, 90);
+    t.rowKind = HitKind::QuoteRow;
+    return t;
+  }();
+  return s;
+}
+
+std::string price(double v) { return v > 0 ? strPrintf("%.2f", v) : std::string(); }
 
 }  // namespace
 
-int quoteListRows(int height) { return std::max(1, (height - kHeaderHeight) / kRowHeight); }
+int quoteListRows(int height) { return tablePageRows(quoteListStyle(), height); }
 
 std::string largeNumberText(double v) {
   if (v >= 1e8) return strPrintf("%.2f亿", v / 1e8);
@@ -167,76 +193,35 @@ void clickSortColumn(QuoteListView& list, const std::vector<StockRecord>& stocks
   }
 }
 
-int listHeaderColumnAt(const LastPainted& p, int x, int y) {
-  if (!p.listHeader.contains(x, y)) return -1;
-  for (int i = 0; i < p.listColumns; ++i)
-    if (x < p.listColumnRight[size_t(i)]) return i;
-  return -1;
-}
+int listHeaderColumnAt(const LastPainted& p, int x, int y) { return p.quoteList.columnAt(x, y); }
 
 void paintQuoteList(const AppState& app, Canvas& c, const Rect& area, LastPainted& out) {
-  c.fillRect(area, rgb(0, 0, 0));
-  if (area.empty()) return;
-  out.quoteList = area;
-  out.listRows = quoteListRows(area.height());
-
-  // Columns scale with the display, not the window, and show while they fit (at least three).
-  double scale = double(std::max(app.win.screenW, 1280) - 8) / kBaseWidthSum;
-  int lefts[kQuoteListColumns + 1];
-  int shown = 0;
-  int x = area.left + 2;
+  // Columns scale with the display, not the window.
+  const double scale = double(std::max(app.win.screenW, 1280) - 8) / kBaseWidthSum;
+  std::array<TableColumn, kQuoteListColumns> columns;
   for (int i = 0; i < kQuoteListColumns; ++i) {
-    int w = int(scale * kColumns[i].baseWidth);
-    if (i >= 3 && x + w - area.left > area.width() - 4) break;
-    lefts[i] = x;
-    x += w;
-    lefts[i + 1] = x;
-    out.listColumnRight[size_t(i)] = x;
-    shown = i + 1;
+    const QuoteColumn& q = kColumns[i];
+    columns[size_t(i)] = TableColumn{q.header, int(scale * q.baseWidth), q.right ? CellAlign::Right : CellAlign::Left,
+                                     i == 2 ? &yaheiFont() : nullptr, i == 0};
   }
-  out.listColumns = shown;
-  out.listHeader = Rect{area.left, area.top, area.right, std::min(area.bottom, area.top + kHeaderHeight)};
-
-  c.pushClip(area);
-  c.setFont(Font{"Microsoft YaHei", 16, false});
-  const int sorted = app.list.sortColumn;
-  for (int i = 0; i < shown; ++i) {
-    Color col = i == sorted ? kYellow : kLabel;
-    int markTop = area.top + 8;
-    if (i == 0) {
-      // The row-number column has no title: its mark stands for the load order.
-      sortMark(c, lefts[0] + (lefts[1] - lefts[0] - 9) / 2, markTop, true, col);
-      continue;
-    }
-    Rect r{lefts[i] + 4, area.top + 3, lefts[i + 1] - 4, area.top + kHeaderHeight};
-    c.textInRect(r, kColumns[i].header, col, kColumns[i].right ? AlignRight : AlignLeft);
-    if (i != sorted) continue;
-    int tw = c.textSize(kColumns[i].header).cx;
-    int mx = kColumns[i].right ? r.right - tw - 10 : r.left + tw + 3;
-    sortMark(c, mx, markTop, app.list.sortAscending, kYellow);
-  }
-
+  const TableStyle& style = quoteListStyle();
   const int count = int(app.market.stocks.size());
-  const int top = std::clamp(app.list.listTop, 0, count);
-  const Font yahei{"Microsoft YaHei", 16, false}, arial{"Arial", 14, false};
-  for (int k = 0; k < out.listRows && top + k < count; ++k) {
-    int idx = instrumentAtViewPos(app.list, count, top + k);
+  TableLayout l = layoutTable(style, area, columns, count, app.list.listTop);
+
+  // Only the page's rows are formed; a stale entry of the view order leaves its row blank.
+  std::vector<TableRow> rows(size_t(l.shownRows));
+  for (int k = 0; k < l.shownRows; ++k) {
+    const int idx = instrumentAtViewPos(app.list, count, l.firstRow + k);
     if (idx < 0) continue;
     const StockRecord& s = app.market.stocks[size_t(idx)];
-    int rowTop = area.top + kHeaderHeight + kRowHeight * k;
-    for (int i = 0; i < shown; ++i) {
-      std::string text = quoteCellText(s, i, k + 1);
-      if (text.empty()) continue;
-      c.setFont(i == 2 ? yahei : arial);
-      Rect r{lefts[i] + 4, rowTop + 3, lefts[i + 1] - 4, rowTop + kRowHeight};
-      c.textInRect(r, text, cellColor(s, i), kColumns[i].right ? AlignRight : AlignLeft);
-    }
-    out.hitAreas.push_back(HitArea{area.left, rowTop, area.right, rowTop + kRowHeight, HitKind::QuoteRow, idx});
-    if (idx == app.view.curIdx)
-      c.line(Point{area.left, rowTop + 21}, Point{area.right, rowTop + 21}, Pen{rgb(200, 185, 90)});
+    TableRow& row = rows[size_t(k)];
+    row.id = idx;
+    row.cells.resize(size_t(l.columns()));
+    for (int i = 0; i < l.columns(); ++i) row.cells[size_t(i)] = TableCell{quoteCellText(s, i, k + 1), cellColor(s, i)};
   }
-  c.line(Point{area.left, area.bottom - 1}, Point{area.right, area.bottom - 1}, Pen{rgb(50, 54, 62)});
-  c.popClip();
+  paintTable(c, style, l, columns, rows, TableSort{app.list.sortColumn, app.list.sortAscending}, app.view.curIdx,
+             out.hitAreas);
+  out.quoteList = std::move(l);
 }
 
 void paintCodeEntryBox(const AppState& app, Canvas& c) {

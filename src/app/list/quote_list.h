@@ -15,6 +15,7 @@ namespace zor {
 struct AppState;
 struct LastPainted;
 
+constexpr int kQuoteListColumns = 14;
 constexpr int kQuoteListHeaderHeight = 22;
 constexpr int kQuoteListRowHeight = 22;
 
@@ -46,9 +47,9 @@ void clickSortColumn(QuoteListView& list, const std::vector<StockRecord>& stocks
 // The header column under (x, y) as last painted, -1 outside the header.
 int listHeaderColumnAt(const LastPainted& painted, int x, int y);
 
-// The list in `area`: header with the sort mark, one row per view position from `listTop`,
-// each registering a QuoteRow area with its instrument index; records the list's geometry
-// (rectangle, rows, header, column edges) in `out`.
+// The list in `area`, through the table painter: header with the sort mark, one row per view
+// position from `listTop`, each registering a QuoteRow area with its instrument index; records
+// the table as painted (rectangle, header, column edges, first row, rows) in `out.quoteList`.
 void paintQuoteList(const AppState& app, Canvas& c, const Rect& area, LastPainted& out);
 
 // The code being typed on the list, in a small box at the lower right of the client area;

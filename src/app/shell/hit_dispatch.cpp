@@ -38,18 +38,9 @@ void toggleIntradaySubPanels(AppState& app) {
   }
 }
 
-// The trading view with the order entry (or the code field) focused.
-void openTradingView(AppState& app, int focus) {
-  app.view.tradeView = true;
-  app.win.tradePanelClosed = false;
-  app.win.tradeFocus = focus;
-}
-
 // Clears the panels' inputs and focus; with the training state also the game and the replay.
 void resetPanelInputs(AppState& app, bool withTraining) {
-  app.win.tradeFocus = 0;
-  app.win.panelFieldFocused = false;
-  app.train.inputFocus = 0;
+  app.fields.focus = FieldId::None;
   if (withTraining) {
     if (app.train.active) trnEnd(app);
     replayStop(app);
@@ -59,6 +50,12 @@ void resetPanelInputs(AppState& app, bool withTraining) {
 
 }  // namespace
 
+void openTradingView(AppState& app, FieldId focus) {
+  app.view.tradeView = true;
+  app.win.tradePanelClosed = false;
+  app.fields.focus = focus;
+}
+
 void selectTab(AppState& app, TradeTab tab) {
   if (isKlineTrainingTab(tab)) {
     if (app.replay.training) {
@@ -67,7 +64,7 @@ void selectTab(AppState& app, TradeTab tab) {
     }
     replayStop(app);
     app.replay.trainDi = app.replay.selectedDay = -1;
-    app.replay.dateBox.clear();
+    app.fields.dateBox.clear();
     app.replay.trainMin.clear();
     app.view.trend = false;
   } else {
@@ -85,24 +82,23 @@ bool runHitArea(AppState& app, const HitArea& h) {
       selectStock(app, h.index);
       return true;
     case HitKind::OpenTradingView:
-      openTradingView(app, 1);
+      openTradingView(app, FieldId::OrderEntry);
       return true;
     case HitKind::RealTimeTrading:
       setTradeMode(app, TradeMode::RealTime);
       selectTab(app, TradeTab::RealTime);
       resetPanelInputs(app, true);
-      openTradingView(app, 1);
+      openTradingView(app, FieldId::OrderEntry);
       return true;
     case HitKind::HistoryTrading:
       setTradeMode(app, TradeMode::History);
       selectTab(app, TradeTab::HistoryTraining);
       resetPanelInputs(app, true);
-      openTradingView(app, 3);
+      openTradingView(app, FieldId::ReplayCode);
       return true;
     case HitKind::CloseTradingView:
       app.view.tradeView = false;
-      app.win.tradeFocus = 0;
-      app.win.panelFieldFocused = false;
+      leavePanelField(app.fields);
       return true;
     case HitKind::TabHistoryTraining:
     case HitKind::TabTradeRecords:

@@ -3,6 +3,7 @@
 // every other area acts on the press.
 #pragma once
 
+#include "app/ui_fields.h"
 #include "platform/hit_area.h"
 #include "trading/trade_tab.h"
 
@@ -16,5 +17,9 @@ bool runHitArea(AppState& app, const HitArea& h);
 // The tab bar: sets the trading tab and the mode that goes with it. Leaving the K-line
 // training tabs ends the game; entering them settles and ends a running replay.
 void selectTab(AppState& app, TradeTab tab);
+
+// Shows the trading view, also after the user closed its panel, with `focus` taking the keys
+// (the order entry, or the code field of the history trading command).
+void openTradingView(AppState& app, FieldId focus);
 
 }  // namespace zor

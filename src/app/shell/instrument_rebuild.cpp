@@ -28,13 +28,13 @@ void endModesOnInstruments(AppState& app) {
   t.autoplay = false;
   t.active = false;
   t.finished = false;
-  t.inputFocus = 0;
+  leaveTrainingField(app.fields);
   t.jumpPeriod = 0;
   t.sub = -1;
   t.stockIdx = -1;
   t.cur = t.start = 0;
-  t.codeInput.clear();
-  t.dateInput.clear();
+  app.fields.codeInput.clear();
+  app.fields.dateInput.clear();
 
   app.live.liveStockIdx = -1;
 }
@@ -43,8 +43,7 @@ void endModesOnInstruments(AppState& app) {
 // the old table.
 void resetInputs(AppState& app) {
   WindowState& w = app.win;
-  w.panelFieldFocused = false;
-  w.tradeFocus = 0;
+  leavePanelField(app.fields);
   w.blink = false;
   w.hover = {};
   w.pressed = {};

@@ -1,16 +1,17 @@
 #include "app/shell/keyboard.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/app_state.h"
 #include "app/shell/commands.h"
+#include "app/shell/hit_dispatch.h"
 #include "app/shell/main_window.h"
 #include "app/game/replay_ops.h"
 #include "app/bars/training_bar.h"
 #include "app/game/training_ops.h"
 #include "chart/chart_navigation.h"
 #include "platform/text.h"
+#include "ui/text_field.h"
 
 namespace zor {
 
@@ -19,22 +20,22 @@ namespace {
 constexpr size_t kCodeEntryMax = 9;
 constexpr int kScrollStep = 20;  // bars a Left or Right key scrolls
 
-bool fieldFocused(const AppState& app) {
-  return app.win.panelFieldFocused || app.win.tradeFocus != 0 || app.train.inputFocus != 0;
-}
+bool fieldFocused(const AppState& app) { return app.fields.focus != FieldId::None; }
 
 bool trainingTab(const AppState& app) { return isKlineTrainingTab(app.mode.tradeTab); }
 
-void zoom(AppState& app, bool in) {
-  zoomChart(app.view, app.win.painted.chart, in, !app.market.stocks.empty());
+// The focused field that takes typing where it is shown: the training bar's fields on the
+// training tabs, the toolbar's replay fields outside the trading view and those tabs.
+FieldId typingField(const AppState& app) {
+  const FieldId f = app.fields.focus;
+  if (isTrainingField(f)) return trainingTab(app) ? f : FieldId::None;
+  if (f == FieldId::ReplayDate || f == FieldId::ReplayCode)
+    return !app.view.tradeView && !trainingTab(app) ? f : FieldId::None;
+  return FieldId::None;
 }
 
-// Opens the trading view with the order entry focused, on the tab of the mode.
-void openTradingView(AppState& app, TradeTab tab) {
-  switchTab(app, tab);
-  app.view.tradeView = true;
-  app.win.tradePanelClosed = false;
-  app.win.tradeFocus = 1;
+void zoom(AppState& app, bool in) {
+  zoomChart(app.view, app.win.painted.chart, in, !app.market.stocks.empty());
 }
 
 void setPeriod(AppState& app, int period) {
@@ -59,61 +60,37 @@ bool gameKey(AppState& app, int key, unsigned mods) {
   }
 }
 
-// Keys for a focused training field: the field's own editing keys; other keys fall through
-// only when they move the view (page, arrows, F5, F12).
-bool trainingFieldKey(AppState& app, int key, bool& swallowed) {
+// Keys for a focused field: its own editing keys. Enter in a training field starts a game with
+// the typed values; in the toolbar's date field it locates the typed date, in its code field it
+// starts the replay. Other keys fall through only when they move the view (page, arrows, F5,
+// F12); the rest are swallowed.
+bool fieldKey(AppState& app, int key, bool& swallowed) {
   swallowed = false;
-  if (!trainingTab(app) || app.train.inputFocus == 0) return false;
-  std::string& field = app.train.inputFocus == 6 ? app.train.codeInput : app.train.dateInput;
-  switch (key) {
-    case KeyBackspace:
-      if (!field.empty()) field.pop_back();
+  const FieldId f = typingField(app);
+  if (f == FieldId::None) return false;
+  switch (fieldKeyDown(*fieldText(app.fields, f), key)) {
+    case FieldKey::Edited: return true;
+    case FieldKey::Enter:
+      if (isTrainingField(f)) {
+        startGameFromFields(app);
+      } else {
+        // The date field chooses the day to look at; "开始训练" (or Enter in the code field)
+        // starts its replay.
+        app.fields.focus = FieldId::None;
+        if (f == FieldId::ReplayDate)
+          locateDate(app);
+        else
+          replayStart(app, true);
+      }
       return true;
-    case KeyEnter:
-      startGameFromFields(app);
+    case FieldKey::Escape:
+      app.fields.focus = FieldId::None;
       return true;
-    case KeyEscape:
-      app.train.inputFocus = 0;
-      app.win.tradeFocus = 0;
-      return true;
-    default:
+    case FieldKey::None:
       swallowed = !(key >= KeyPageUp && key <= KeyDown) && key != KeyF5 && key != KeyF12;
       return false;
   }
-}
-
-// The toolbar's replay fields (focus 2 the date, 3 the code) outside the trading view: their
-// editing keys; Enter locates the typed date, or in the code field starts the replay; other
-// keys fall through like a training field's.
-bool replayFieldKey(AppState& app, int key, bool& swallowed) {
-  swallowed = false;
-  int focus = app.win.tradeFocus;
-  if (app.view.tradeView || trainingTab(app) || (focus != kToolbarDateFocus && focus != kToolbarCodeFocus)) return false;
-  std::string& field = focus == kToolbarDateFocus ? app.replay.dateBox : app.replay.replayCode;
-  switch (key) {
-    case KeyBackspace:
-      if (!field.empty()) field.pop_back();
-      return true;
-    case KeyEnter:
-      app.win.tradeFocus = 0;
-      app.win.panelFieldFocused = false;
-      // The date field chooses the day to look at; "开始训练" (or Enter in the code field)
-      // starts its replay.
-      if (focus == kToolbarDateFocus)
-        locateDate(app);
-      else
-        replayStart(app, true);
-      return true;
-    case KeyEscape:
-      // In the trading view Esc closes the view (and the focus with it).
-      if (app.view.tradeView) return false;
-      app.win.tradeFocus = 0;
-      app.win.panelFieldFocused = false;
-      return true;
-    default:
-      swallowed = !(key >= KeyPageUp && key <= KeyDown) && key != KeyF5 && key != KeyF12;
-      return false;
-  }
+  return false;
 }
 
 bool listKey(AppState& app, int key) {
@@ -134,7 +111,8 @@ bool listKey(AppState& app, int key) {
       scrollSelectionIntoView(app);
       return true;
     case KeyF12:
-      openTradingView(app, TradeTab::HistoryTraining);
+      switchTab(app, TradeTab::HistoryTraining);
+      openTradingView(app, FieldId::OrderEntry);
       return true;
     default:
       return false;
@@ -173,7 +151,9 @@ bool chartKey(AppState& app, int key) {
       setPeriod(app, PeriodDay + (key - '1'));
       return true;
     case KeyF12:
-      openTradingView(app, app.mode.tradeMode == TradeMode::RealTime ? TradeTab::RealTime : TradeTab::HistoryTraining);
+      // On the tab of the mode.
+      switchTab(app, app.mode.tradeMode == TradeMode::RealTime ? TradeTab::RealTime : TradeTab::HistoryTraining);
+      openTradingView(app, FieldId::OrderEntry);
       return true;
     default:
       return false;
@@ -185,8 +165,7 @@ bool tradingViewKey(AppState& app, int key) {
     case KeyEscape:
       // The order form's fields arrive with the trading window; Esc closes the view.
       app.view.tradeView = false;
-      app.win.tradeFocus = 0;
-      app.win.panelFieldFocused = false;
+      leavePanelField(app.fields);
       return true;
     case KeyPageUp:
     case KeyPageDown:
@@ -225,9 +204,7 @@ bool onKeyDown(AppState& app, int key, unsigned mods) {
   if (gameKey(app, key, mods)) return true;
   if (ctrl && key == 'Z') return runCommand(app, int(CommandId::UndoDrawing)), true;
   bool swallowed = false;
-  if (trainingFieldKey(app, key, swallowed)) return true;
-  if (swallowed) return false;
-  if (replayFieldKey(app, key, swallowed)) return true;
+  if (fieldKey(app, key, swallowed)) return true;
   if (swallowed) return false;
   if (app.view.tradeView) return tradingViewKey(app, key);
   if (listShown(app)) return listKey(app, key);
@@ -236,35 +213,14 @@ bool onKeyDown(AppState& app, int key, unsigned mods) {
 
 bool onChar(AppState& app, char32_t ch) {
   if (ch < 32 || ch > 126) return false;
-  char c = char(ch);
-  TrainState& t = app.train;
-  if (trainingTab(app) && t.inputFocus == 6) {
-    // The code field takes digits and lower-case letters.
-    if (((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) && t.codeInput.size() < kCodeEntryMax) t.codeInput += c;
+  // A focused field takes every printable character, whether its rule keeps it or not.
+  if (FieldId f = typingField(app); f != FieldId::None) {
+    fieldTypeChar(*fieldText(app.fields, f), fieldRule(f), ch);
     return true;
   }
-  if (trainingTab(app) && t.inputFocus == 7) {
-    if (c >= '0' && c <= '9') {
-      if (t.dateInput.size() >= 8) t.dateInput.clear();  // a full date starts over
-      t.dateInput += c;
-    }
-    return true;
-  }
-  if (!app.view.tradeView && !trainingTab(app) && app.win.tradeFocus == kToolbarDateFocus) {
-    if (c >= '0' && c <= '9') {
-      std::string& date = app.replay.dateBox;
-      if (date.size() >= 8) date.clear();  // a full date starts over
-      date += c;
-    }
-    return true;
-  }
-  if (!app.view.tradeView && !trainingTab(app) && app.win.tradeFocus == kToolbarCodeFocus) {
-    std::string& code = app.replay.replayCode;
-    if (((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) && code.size() < kCodeEntryMax) code += c;
-    return true;
-  }
-  if (listShown(app) && !app.view.tradeView && c >= '0' && c <= '9') {
-    if (app.list.codeEntry.size() < kCodeEntryMax) app.list.codeEntry += c;
+  // Digits typed on the list go to its code entry.
+  if (listShown(app) && !app.view.tradeView && ch >= '0' && ch <= '9') {
+    fieldTypeChar(app.list.codeEntry, FieldRule{FieldChars::Digits, kCodeEntryMax}, ch);
     return true;
   }
   return false;
@@ -311,7 +267,7 @@ void selectNeighbour(AppState& app, int step) {
 
 void scrollSelectionIntoView(AppState& app) {
   int n = int(app.market.stocks.size());
-  int rows = std::max(1, app.win.painted.listRows);
+  int rows = std::max(1, app.win.painted.quoteList.pageRows);
   int pos = viewPosOf(app, app.view.curIdx);
   int& top = app.list.listTop;
   if (pos >= 0 && pos < top) top = pos;

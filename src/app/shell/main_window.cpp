@@ -359,7 +359,7 @@ Repaint onMouseWheel(AppState& app, int delta, unsigned keys) {
   if (listShown(app) && !app.view.tradeView) {
     // Three rows a notch; towards the user scrolls down the list.
     int n = int(app.market.stocks.size());
-    int rows = std::max(1, app.win.painted.listRows);
+    int rows = std::max(1, app.win.painted.quoteList.pageRows);
     int top = std::clamp(app.list.listTop - 3 * notches, 0, std::max(0, n - rows));
     if (top == app.list.listTop) return Repaint::None;
     app.list.listTop = top;

@@ -28,6 +28,7 @@ std::string dirState(int n, const std::string& dir, bool exists) {
 
 ChartContext chartContextOf(const AppState& app) {
   ChartContext ctx(app.market, app.view, app.train, app.replay);
+  ctx.dateBox = app.fields.dateBox;
   ctx.tradeMode = app.mode.tradeMode;
   ctx.tradeTab = app.mode.tradeTab;
   ctx.liveStockIdx = app.live.liveStockIdx;

@@ -199,10 +199,10 @@ int64_t viewBits(const AppState& app) {
   if (app.view.trend) v |= ViewTrend;
   if (app.view.tradeView) v |= ViewTrade;
   if (app.win.tradePanelClosed) v |= ViewTradePanelClosed;
-  v |= uint32_t(app.win.tradeFocus & 15) << ViewTradeFocusShift;
+  v |= uint32_t(panelFieldNumber(app.fields.focus)) << ViewTradeFocusShift;
   v |= uint32_t(int(app.mode.tradeTab) & 15) << ViewTradeTabShift;
   v |= uint32_t(app.view.period & 15) << ViewPeriodShift;
-  if (app.train.inputFocus != 0) v |= ViewTrainFieldFocused;
+  if (isTrainingField(app.fields.focus)) v |= ViewTrainFieldFocused;
   if (app.mode.tradeMode != TradeMode::RealTime) v |= ViewRealTimeOff;
   if (app.train.active) v |= ViewGameActive;
   if (app.replay.training) v |= ViewReplayRunning;

@@ -225,15 +225,15 @@ TEST(Toolbar, FieldsTakeTheFocusAndShowTheirText) {
   BarsFixture f;
   f.paint();
   f.click(*f.area(HitKind::ReplayCodeField, 3));
-  EXPECT_EQ(f.app.win.tradeFocus, 3);
+  EXPECT_EQ(f.app.fields.focus, FieldId::ReplayCode);
   EXPECT_NE(f.canvas.findText("|"), nullptr) << "an empty focused field shows a bar";
   EXPECT_EQ(f.canvas.findText("输入代码"), nullptr);
   for (char32_t ch : U"60a00!0") if (ch) onChar(f.app, ch);
   onKeyDown(f.app, KeyBackspace, 0);
-  EXPECT_EQ(f.app.replay.replayCode, "60a00") << "letters and digits only";
+  EXPECT_EQ(f.app.fields.replayCode, "60a00") << "letters and digits only";
   onKeyDown(f.app, KeyEscape, 0);
-  EXPECT_EQ(f.app.win.tradeFocus, 0);
-  f.app.replay.replayCode.clear();
+  EXPECT_EQ(f.app.fields.focus, FieldId::None);
+  f.app.fields.replayCode.clear();
   f.paint();
   f.click(*f.area(HitKind::ReplayCodeField, 3));
 
@@ -246,12 +246,12 @@ TEST(Toolbar, FieldsTakeTheFocusAndShowTheirText) {
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_EQ(f.ui.boxes[0].caption, "训练中 · 切换日期确认");
   EXPECT_TRUE(f.app.replay.training);
-  EXPECT_EQ(f.app.win.tradeFocus, 2);
+  EXPECT_EQ(f.app.fields.focus, FieldId::ReplayDate);
   EXPECT_EQ(f.app.win.statusText, "当前训练继续（日期框已可编辑：改完点【开始训练】会先停当前训练，再用新日期开练）");
 
-  f.app.replay.dateBox.clear();
+  f.app.fields.dateBox.clear();
   for (char32_t ch : U"1999123120240105") if (ch) onChar(f.app, ch);
-  EXPECT_EQ(f.app.replay.dateBox, "20240105") << "a digit typed into a full date starts a new one";
+  EXPECT_EQ(f.app.fields.dateBox, "20240105") << "a digit typed into a full date starts a new one";
 
   // The date text, masked during a blind game.
   f.paint();

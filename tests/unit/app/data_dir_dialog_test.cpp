@@ -266,7 +266,7 @@ TEST(DataDirCommand, ASaveRebuildsTheTableAndResetsEveryIndex) {
   p.app.list.listOrder = {49, 48, 47};
   p.app.list.sortColumn = 3;
   p.app.list.listTop = 30;
-  p.app.win.tradeFocus = 2;
+  p.app.fields.focus = FieldId::ReplayDate;
 
   p.runDataDirs([&](Dialog& d) { return typeAndSave(d, "small", p.ui, p.host); });
 
@@ -282,7 +282,7 @@ TEST(DataDirCommand, ASaveRebuildsTheTableAndResetsEveryIndex) {
   EXPECT_TRUE(p.app.list.listOrder.empty());
   EXPECT_EQ(p.app.list.sortColumn, 0);
   EXPECT_EQ(p.app.list.listTop, 0);
-  EXPECT_EQ(p.app.win.tradeFocus, 0);
+  EXPECT_EQ(p.app.fields.focus, FieldId::None);
   EXPECT_EQ(p.app.list.codeEntry, "600000");  // selected through the one way selection changes
   EXPECT_NE(p.dir.read("zor.cfg").find("DAT_DIR=small\n"), std::string::npos);
   // The replay and the game lose their timers with their instruments.

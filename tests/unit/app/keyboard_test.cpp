@@ -108,7 +108,7 @@ TEST(KeyboardList, TheGameTabsHaveNoListToTypeInto) {
 
 TEST(KeyboardList, UpAndDownMoveTheSelectionAndKeepItOnScreen) {
   Fixture f(25);
-  f.app.win.painted.listRows = 24;
+  f.app.win.painted.quoteList.pageRows = 24;
   f.app.view.curIdx = 23;
   onKeyDown(f.app, KeyDown, 0);
   EXPECT_EQ(f.app.view.curIdx, 24);
@@ -168,7 +168,7 @@ TEST(KeyboardChart, KeysOfTheChartTable) {
        [](const AppState& a) {
          EXPECT_TRUE(a.view.tradeView);
          EXPECT_EQ(a.mode.tradeTab, TradeTab::HistoryTraining);
-         EXPECT_EQ(a.win.tradeFocus, 1);
+         EXPECT_EQ(a.fields.focus, FieldId::OrderEntry);
        }},
   };
   for (const Case& c : cases) {
@@ -195,22 +195,22 @@ TEST(KeyboardTraining, AFocusedTrainingFieldTakesCharactersAndKeepsTheChartKeys)
   Fixture f;
   f.showChart();
   f.app.mode.tradeTab = TradeTab::KlineTraining;
-  f.app.train.inputFocus = 6;
+  f.app.fields.focus = FieldId::TrainCode;
   f.type("Sz0001");  // upper case is not taken in the code field
-  EXPECT_EQ(f.app.train.codeInput, "z0001");
+  EXPECT_EQ(f.app.fields.codeInput, "z0001");
   onKeyDown(f.app, KeyBackspace, 0);
-  EXPECT_EQ(f.app.train.codeInput, "z000");
+  EXPECT_EQ(f.app.fields.codeInput, "z000");
   const int period = f.app.view.period;
   EXPECT_FALSE(onKeyDown(f.app, '2', 0));  // other keys are ignored while the field has the focus
   EXPECT_EQ(f.app.view.period, period);
   onKeyDown(f.app, KeyUp, 0);  // the arrows still zoom
   EXPECT_EQ(f.app.view.barCount, 60);
 
-  f.app.train.inputFocus = 7;
+  f.app.fields.focus = FieldId::TrainDate;
   f.type("2024010120");  // a full date starts over with the next digit
-  EXPECT_EQ(f.app.train.dateInput, "20");
+  EXPECT_EQ(f.app.fields.dateInput, "20");
   onKeyDown(f.app, KeyEscape, 0);
-  EXPECT_EQ(f.app.train.inputFocus, 0);
+  EXPECT_EQ(f.app.fields.focus, FieldId::None);
   EXPECT_FALSE(f.app.view.listView);  // Esc left the field, not the chart
 }
 
@@ -244,7 +244,7 @@ TEST(ContextMenu, ThePeriodMenuChoosesThePeriodAndTheIntradayMenuItsOwn) {
 
 TEST(Wheel, TheListScrollsThreeRowsANotchWithinItsLength) {
   Fixture f(30);
-  f.app.win.painted.listRows = 20;
+  f.app.win.painted.quoteList.pageRows = 20;
   EXPECT_EQ(onMouseWheel(f.app, -120, 0), Repaint::All);
   EXPECT_EQ(f.app.list.listTop, 3);
   onMouseWheel(f.app, -240, 0);
@@ -265,24 +265,23 @@ namespace {
 TEST(KeyboardReplayFields, TheToolbarFieldsTakeTheirCharactersAndEnterStartsTheReplay) {
   Fixture f;
   f.app.view.listView = false;
-  f.app.win.tradeFocus = kToolbarDateFocus;
+  f.app.fields.focus = FieldId::ReplayDate;
   f.type("2024O105");  // a letter is not a digit
-  EXPECT_EQ(f.app.replay.dateBox, "2024105");
+  EXPECT_EQ(f.app.fields.dateBox, "2024105");
   onKeyDown(f.app, KeyBackspace, 0);
   f.type("05");
-  EXPECT_EQ(f.app.replay.dateBox, "20241005");
+  EXPECT_EQ(f.app.fields.dateBox, "20241005");
   f.type("9");  // a full date starts over
-  EXPECT_EQ(f.app.replay.dateBox, "9");
+  EXPECT_EQ(f.app.fields.dateBox, "9");
   EXPECT_FALSE(onKeyDown(f.app, '1', 0));  // no period change while the field has the focus
   EXPECT_EQ(f.app.view.period, Fixture().app.view.period);
 
-  f.app.win.tradeFocus = kToolbarCodeFocus;
+  f.app.fields.focus = FieldId::ReplayCode;
   f.type("60000Z3");
-  EXPECT_EQ(f.app.replay.replayCode, "600003");
-  f.app.win.panelFieldFocused = true;  // as a click into the field leaves it
+  EXPECT_EQ(f.app.fields.replayCode, "600003");
   onKeyDown(f.app, KeyEnter, 0);  // instrument 3 has no daily bars here: refused, said
-  EXPECT_EQ(f.app.win.tradeFocus, 0);
-  EXPECT_FALSE(f.app.win.panelFieldFocused) << "the game's keys would stay blocked";
+  EXPECT_EQ(f.app.fields.focus, FieldId::None);
+  EXPECT_EQ(f.app.fields.focus, FieldId::None) << "the game's keys would stay blocked";
   EXPECT_EQ(f.app.view.curIdx, 3);
   EXPECT_EQ(f.app.win.statusText, "该标的无K线数据");
   EXPECT_FALSE(f.app.replay.training);
@@ -307,14 +306,13 @@ TEST(KeyboardReplayFields, EnterInTheDateFieldLocatesTheDay) {
   }
   barsChanged(s);
   f.app.view.curIdx = 0;
-  f.app.win.tradeFocus = kToolbarDateFocus;
-  f.app.win.panelFieldFocused = true;
+  f.app.fields.focus = FieldId::ReplayDate;
   f.type("20240105");  // a holiday: the last bar before it
   onKeyDown(f.app, KeyEnter, 0);
   EXPECT_EQ(f.app.win.statusText, "已定位 20240104 收盘 14.00");
   EXPECT_EQ(f.app.replay.selectedDay, 1);
   EXPECT_FALSE(f.app.replay.training);
-  EXPECT_EQ(f.app.win.tradeFocus, 0);
+  EXPECT_EQ(f.app.fields.focus, FieldId::None);
 }
 
 TEST(SettingsCommands, TradeMarkersToggleAndTheOneKeyResetAsksFirst) {

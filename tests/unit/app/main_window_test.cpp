@@ -453,7 +453,7 @@ TEST(MainWindowTimers, CreationAndTicks) {
 
   onTimer(f.app, 1);
   EXPECT_FALSE(f.app.win.blink);  // no focused field: no blink
-  f.app.win.tradeFocus = 2;
+  f.app.fields.focus = FieldId::ReplayDate;
   onTimer(f.app, 1);
   EXPECT_TRUE(f.app.win.blink);
   EXPECT_EQ(f.ui.repaints, 2);
@@ -462,7 +462,7 @@ TEST(MainWindowTimers, CreationAndTicks) {
   // end up loaded with no bars).
   f.app.market.stocks.resize(3);
   f.app.view.listView = true;
-  f.app.win.painted.listRows = quoteListRows(300);
+  f.app.win.painted.quoteList.pageRows = quoteListRows(300);
   onTimer(f.app, 1);
   for (const StockRecord& r : f.app.market.stocks) EXPECT_TRUE(r.dayLoaded && r.minLoaded);
   f.app.market.stocks.clear();

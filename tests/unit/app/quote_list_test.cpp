@@ -56,10 +56,10 @@ struct ListFixture {
   // A click at the middle of header column `col` as last painted.
   void clickHeader(int col) {
     const LastPainted& p = app.win.painted;
-    int left = col == 0 ? p.quoteList.left + 2 : p.listColumnRight[size_t(col - 1)];
-    int x = (left + p.listColumnRight[size_t(col)]) / 2;
-    onLeftButtonDown(app, x, p.listHeader.top + 5, 0);
-    onLeftButtonUp(app, x, p.listHeader.top + 5);
+    int left = col == 0 ? p.quoteList.rect.left + 2 : p.quoteList.edges[size_t(col)];
+    int x = (left + p.quoteList.edges[size_t(col) + 1]) / 2;
+    onLeftButtonDown(app, x, p.quoteList.header.top + 5, 0);
+    onLeftButtonUp(app, x, p.quoteList.header.top + 5);
     paint();
   }
 };
@@ -240,7 +240,7 @@ TEST(QuoteListColumns, ShownWhileTheyFitAtLeastThree) {
     f.app.win.screenW = c.screenW;
     RecordingCanvas canvas(c.width, kH);
     LastPainted p = paintMainWindow(f.app, canvas);
-    EXPECT_EQ(p.listColumns, c.columns);
+    EXPECT_EQ(p.quoteList.columns(), c.columns);
   }
 }
 

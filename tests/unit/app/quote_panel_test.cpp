@@ -168,7 +168,7 @@ TEST(ScoreCard, WhatItShows) {
       trnNewGame(f.app, false, -1);
       ASSERT_TRUE(f.app.train.active);
       if (c.steps > 0) {
-        f.app.train.qtyText = "100";
+        f.app.fields.qtyText = "100";
         trainTrade(f.app, true);
         for (int i = 0; i < c.steps; ++i) trainNextBar(f.app);
       }
@@ -241,7 +241,7 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
   f.app.view.listView = false;
   trnNewGame(f.app, false, -1);
   ASSERT_TRUE(f.app.train.active);
-  f.app.train.qtyText = "100";
+  f.app.fields.qtyText = "100";
   trainTrade(f.app, true);
   for (int i = 0; i < 6; ++i) trainNextBar(f.app);
   const std::string advice = scoreCardText(f.app, 1);

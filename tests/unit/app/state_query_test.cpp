@@ -163,16 +163,19 @@ TEST(StateQueryView, Bits) {
   app.view.trend = true;
   app.view.tradeView = true;
   app.win.tradePanelClosed = true;
-  app.win.tradeFocus = 5;
+  app.fields.focus = FieldId::OrderCode;
   app.mode.tradeTab = TradeTab(4);
   app.view.period = 11;
-  app.train.inputFocus = 6;
   app.mode.tradeMode = TradeMode::RealTime;
   app.train.active = true;
   app.replay.training = true;
   app.train.autoplay = true;
   int64_t want = 2 | 4 | 8 | (5 << 4) | (4 << 8) | (11 << 12) | (1 << 16) | (1 << 18) | (1 << 19) | (1 << 20);
-  EXPECT_EQ(queryState(app, QueryViewBits, 0, 0), want);
+  // One field holds the focus at a time: the trading panel's field number and the training
+  // bar's bit show in turn.
+  EXPECT_EQ(queryState(app, QueryViewBits, 0, 0), want & ~int64_t(1 << 16));
+  app.fields.focus = FieldId::TrainCode;
+  EXPECT_EQ(queryState(app, QueryViewBits, 0, 0), want & ~int64_t(15 << 4));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(Painting, DecisionsComeBeforeThePaintAndThePaintOnlyReads) {
   LastPainted second = paintMainWindow(app, b);
   EXPECT_EQ(a.primitives().size(), b.primitives().size());
   EXPECT_EQ(first.hitAreas.size(), second.hitAreas.size());
-  EXPECT_EQ(first.listRows, (600 - 60 - 46 - 22) / 22);
+  EXPECT_EQ(first.quoteList.pageRows, (600 - 60 - 46 - 22) / 22);
   // Menu items, caption buttons, the toolbar's two fields and three buttons, three rows.
   EXPECT_EQ(first.hitAreas.size(), 7u + 3u + 5u + 3u);
   EXPECT_TRUE(app.win.painted.hitAreas.empty());    // kept only by the window's own frame

@@ -56,7 +56,7 @@ struct BarFixture : TrainingFixture {
     return runHitArea(app, copy);
   }
   void buyOneLot() {
-    app.train.qtyText = "100";
+    app.fields.qtyText = "100";
     trainTrade(app, true);
   }
   RecordingCanvas canvas{1600, 720};
@@ -163,23 +163,23 @@ TEST(TrainingBar, TypingIntoTheFields) {
   BarFixture f;
   f.paint();
   ASSERT_TRUE(f.run(HitKind::TrainCodeField, 6));
-  EXPECT_EQ(f.app.train.inputFocus, 6);
+  EXPECT_EQ(f.app.fields.focus, FieldId::TrainCode);
   for (char32_t ch : {U'6', U'0', U'A', U'0', U'0', U'0', U'0'}) onChar(f.app, ch);
-  EXPECT_EQ(f.app.train.codeInput, "600000") << "an upper-case letter is ignored";
+  EXPECT_EQ(f.app.fields.codeInput, "600000") << "an upper-case letter is ignored";
 
   ASSERT_TRUE(f.run(HitKind::TrainDateField, 7));
-  EXPECT_EQ(f.app.train.inputFocus, 7);
+  EXPECT_EQ(f.app.fields.focus, FieldId::TrainDate);
   for (char32_t ch : U"202401059") if (ch) onChar(f.app, ch);
-  EXPECT_EQ(f.app.train.dateInput, "9") << "a ninth digit starts a new date";
+  EXPECT_EQ(f.app.fields.dateInput, "9") << "a ninth digit starts a new date";
   onKeyDown(f.app, KeyBackspace, 0);
-  EXPECT_EQ(f.app.train.dateInput, "");
+  EXPECT_EQ(f.app.fields.dateInput, "");
 
   // Enter starts a game on the typed code, no random pick; then Enter steps the game.
   onKeyDown(f.app, KeyEnter, 0);
   ASSERT_TRUE(f.app.train.active);
   EXPECT_EQ(f.app.train.stockIdx, 0);
   EXPECT_TRUE(f.ui.boxes.empty());
-  EXPECT_EQ(f.app.train.inputFocus, 0);
+  EXPECT_EQ(f.app.fields.focus, FieldId::None);
   const int cur = f.app.train.cur;
   onKeyDown(f.app, KeyEnter, 0);
   EXPECT_EQ(f.app.train.cur, cur + 1);
@@ -456,14 +456,14 @@ TEST(TrainingBar, TheStatusLineShowsTheGamesMessages) {
   } cases[] = {
       {"an accepted buy",
        [](AppState& a) {
-         a.train.qtyText = "100";
+         a.fields.qtyText = "100";
          trainTrade(a, true);
        },
        "买入 "},
       {"a same-bar sale under T+1",
        [](AppState& a) {
          a.trading.tPlusOne = true;
-         a.train.qtyText = "100";
+         a.fields.qtyText = "100";
          trainTrade(a, true);
          trainTrade(a, false);
        },
@@ -516,7 +516,7 @@ TEST(TrainingBar, BlindFieldsShowNoDigitOfTheTypedCodeOrDate) {
   ASSERT_TRUE(f.app.train.active);
   ASSERT_TRUE(trnBlind(f.app.train));
   trainNextBar(f.app);  // the typed date follows the game's bar
-  EXPECT_NE(f.app.train.dateInput, date);
+  EXPECT_NE(f.app.fields.dateInput, date);
 
   auto fieldTexts = [&](HitKind kind, int index) {
     f.paint(1700);
@@ -530,13 +530,13 @@ TEST(TrainingBar, BlindFieldsShowNoDigitOfTheTypedCodeOrDate) {
   EXPECT_EQ(fieldTexts(HitKind::TrainDateField, 7), std::vector<std::string>{"********"});
   for (const std::string& t : f.canvas.texts()) {
     EXPECT_EQ(t.find("600000"), std::string::npos) << t;
-    EXPECT_EQ(t.find(f.app.train.dateInput), std::string::npos) << t;
+    EXPECT_EQ(t.find(f.app.fields.dateInput), std::string::npos) << t;
   }
 
   // After the reveal both show again, and the progress gives the date with dashes.
   trnReveal(f.app);
   EXPECT_EQ(fieldTexts(HitKind::TrainCodeField, 6), std::vector<std::string>{"600000"});
-  EXPECT_EQ(fieldTexts(HitKind::TrainDateField, 7), std::vector<std::string>{f.app.train.dateInput});
+  EXPECT_EQ(fieldTexts(HitKind::TrainDateField, 7), std::vector<std::string>{f.app.fields.dateInput});
   const int d = f.dateOf(0, f.app.train.cur);
   f.paint(2000);  // room for the progress text
   EXPECT_TRUE(f.canvas.hasTextContaining(strPrintf("%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100)));
@@ -546,9 +546,9 @@ TEST(TrainingBar, BlindFieldsShowNoDigitOfTheTypedCodeOrDate) {
   ASSERT_TRUE(trnBlind(f.app.train));
   f.paint(1700);
   ASSERT_TRUE(f.run(HitKind::TrainDateField, 7));
-  EXPECT_EQ(f.app.train.dateInput, "");
+  EXPECT_EQ(f.app.fields.dateInput, "");
   ASSERT_TRUE(f.run(HitKind::TrainCodeField, 6));
-  EXPECT_EQ(f.app.train.codeInput, "");
+  EXPECT_EQ(f.app.fields.codeInput, "");
 }
 
 // PgUp and PgDn, a click on a list row, a typed code: a running game keeps its instrument.

@@ -71,6 +71,7 @@ struct ChartFixture {
   ChartView view;
   TrainState train;
   ReplayState replay;
+  std::string dateBox;  // the toolbar's date field
   TradeMode mode = TradeMode::History;
   TradeTab tab = TradeTab::HistoryTraining;
   Account account;
@@ -95,6 +96,7 @@ struct ChartFixture {
 
   ChartContext ctx() const {
     ChartContext c(market, view, train, replay);
+    c.dateBox = dateBox;
     c.tradeMode = mode;
     c.tradeTab = tab;
     c.dealAccount = withDeals ? &account : nullptr;

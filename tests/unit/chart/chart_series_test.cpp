@@ -119,13 +119,13 @@ TEST(ChartSeries, ReplayDayCarriesTheRunningQuoteWithoutWritingTheBars) {
   f.replay.training = false;
   f.replay.dateView = true;
   f.replay.trainDi = -1;
-  f.replay.dateBox = std::to_string(rec.k[100].dateInt());
+  f.dateBox = std::to_string(rec.k[100].dateInt());
   f.view.period = PeriodDay;
   EXPECT_EQ(chartSeries(f.ctx(), 0).bars.size(), 101u);
-  f.replay.dateBox.clear();
+  f.dateBox.clear();
   EXPECT_EQ(chartSeries(f.ctx(), 0).bars.size(), 300u);
   // Another instrument than the replayed one is not cut.
-  f.replay.dateBox = std::to_string(rec.k[100].dateInt());
+  f.dateBox = std::to_string(rec.k[100].dateInt());
   f.replay.replayStockIdx = 5;
   EXPECT_EQ(chartSeries(f.ctx(), 0).bars.size(), 300u);
 }

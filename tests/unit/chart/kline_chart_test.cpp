@@ -202,7 +202,7 @@ TEST(KLineEmpty, Messages) {
   // A cut that keeps nothing leaves the chart blank.
   ChartFixture f(10);
   f.replay.dateView = true;
-  f.replay.dateBox = "19991231";
+  f.dateBox = "19991231";
   KLineFrame k = f.kline();
   EXPECT_TRUE(k.list.texts.empty());
   EXPECT_EQ(k.list.fills.size(), 1u);

@@ -52,7 +52,7 @@ struct ListDir : test::DataDir {
     writeIndex(es);
     EXPECT_TRUE(loadAllStocks(app));
     app.view.listView = true;
-    app.win.painted.listRows = quoteListRows(22 + 25 * 22);
+    app.win.painted.quoteList.pageRows = quoteListRows(22 + 25 * 22);
     app.list.listTop = 0;
   }
   int minuteLoads() const {
@@ -88,7 +88,7 @@ TEST(QuoteRows, RefreshDoesNothingWithoutAShownList) {
   for (const auto& c : cases) {
     ListDir d;
     d.app.view.listView = c.listView;
-    d.app.win.painted.listRows = c.rows;
+    d.app.win.painted.quoteList.pageRows = c.rows;
     refreshQuoteList(d.app);
     EXPECT_EQ(d.minuteLoads(), 0) << c.what;
   }

@@ -153,7 +153,7 @@ TEST(ScriptedGame, MoneySamplesAndScoreAsComputedByHand) {
   TrainingFixture f;
   int idx = f.add("600001", "测试一", {10, 10.5, 11, 10, 9.5, 10, 12, 12.5, 11, 13, 13, 13});
   f.app.view.curIdx = idx;
-  f.app.train.dateInput = std::to_string(f.dateOf(idx, 0));
+  f.app.fields.dateInput = std::to_string(f.dateOf(idx, 0));
   trnNewGame(f.app, false, -1);
   ASSERT_TRUE(f.app.train.active);
   ASSERT_EQ(f.app.train.start, 0);
@@ -182,7 +182,7 @@ TEST(ScriptedGame, MoneySamplesAndScoreAsComputedByHand) {
       {'n', 0, 1003411.50, 1003411.50},     // bar 9, 13.00
   };
   for (const Step& s : script) {
-    f.app.train.qtyText = std::to_string(s.qty);
+    f.app.fields.qtyText = std::to_string(s.qty);
     if (s.act == 'n') trainNextBar(f.app);
     if (s.act == 'b') trainTrade(f.app, true);
     if (s.act == 's') trainTrade(f.app, false);

@@ -24,8 +24,8 @@ std::vector<double> rising(int n, double from = 10) {
 // Starts a game on instrument `idx` with the given typed date and length.
 bool startOn(TrainingFixture& f, int idx, std::string date = "", int days = 90) {
   f.app.view.curIdx = idx;
-  f.app.train.codeInput.clear();
-  f.app.train.dateInput = date;
+  f.app.fields.codeInput.clear();
+  f.app.fields.dateInput = date;
   f.app.train.days = days;
   trnNewGame(f.app, false, -1);
   return f.app.train.active;
@@ -116,7 +116,7 @@ TEST(TrainGame, SteppingBackAndForth) {
   trnReveal(f.app);
   trainNextBar(f.app);
   EXPECT_EQ(f.app.train.status, "下一天 ▶ 20240115 收 10.90  (第 5/5 根)");
-  EXPECT_EQ(f.app.replay.dateBox, "20240115");
+  EXPECT_EQ(f.app.fields.dateBox, "20240115");
   EXPECT_DOUBLE_EQ(f.stock(idx).lastPrice, 10.9);
   EXPECT_DOUBLE_EQ(f.stock(idx).prevClose, 10.8);
   // Steps never remove equity samples: start, back, 5 forward, back, forward.
@@ -142,9 +142,9 @@ TEST(TrainGame, TradesOfTheGame) {
       {"under T+1 the same bar cannot sell", [](AppState& a) { trainTrade(a, false); }, "T+1规则", 1},
       {"150 shares are no whole lots",
        [](AppState& a) {
-         a.train.qtyText = "150";
+         a.fields.qtyText = "150";
          trainTrade(a, true);
-         a.train.qtyText.clear();
+         a.fields.qtyText.clear();
        },
        "委托数量必须是 100 股的整数倍", 1},
       {"the next day sells", [](AppState& a) { trainNextBar(a), trainTrade(a, false); }, "卖出 600001 100 股 @ 10.50 成功", 2},
@@ -344,7 +344,7 @@ TEST(TrainGame, WeekAndMonthJumpsSaveTheAccount) {
   TrainingFixture f;
   int idx = f.add("600001", "测试一", rising(60));
   ASSERT_TRUE(startOn(f, idx, "20240103"));
-  f.app.train.qtyText = "100";
+  f.app.fields.qtyText = "100";
   trainTrade(f.app, true);
   for (int p : {1, 2}) {
     std::string before = f.dir.read("train_account.dat");

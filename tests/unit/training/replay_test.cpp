@@ -35,7 +35,7 @@ struct ReplayFixture : TrainingFixture {
     app.view.curIdx = idx;
   }
   void startOn(int dayIndex) {
-    app.replay.dateBox = std::to_string(dates[size_t(dayIndex)]);
+    app.fields.dateBox = std::to_string(dates[size_t(dayIndex)]);
     replayStart(app, true);
   }
   void tick(int n = 1) {
@@ -82,13 +82,13 @@ TEST(Replay, FramesNeverTouchTheDailyBarAndTheNextDayStartsByItself) {
   EXPECT_EQ(f.app.replay.cursor, 29);
   f.tick();  // past the end: the next trading day starts
   EXPECT_TRUE(f.app.replay.training);
-  EXPECT_EQ(f.app.replay.dateBox, std::to_string(f.dates[9]));
+  EXPECT_EQ(f.app.fields.dateBox, std::to_string(f.dates[9]));
   EXPECT_EQ(f.app.replay.frames, 240);
   EXPECT_EQ(f.app.replay.cursor, 0);
   EXPECT_EQ(std::memcmp(&f.stock(f.idx).k[8], &before, sizeof before), 0);
 
   // From the last day there is no next one.
-  f.app.replay.dateBox = std::to_string(f.dates[11]);
+  f.app.fields.dateBox = std::to_string(f.dates[11]);
   replayNextDay(f.app);
   EXPECT_EQ(f.app.win.statusText, "已是最后一天(" + std::to_string(f.dates[11]) + ")，无下一天");
 }
@@ -129,7 +129,7 @@ TEST(Replay, ConflictAnsweredNoContinuesAfterTheLastReplay) {
   f.startOn(3);
   EXPECT_EQ(f.ui.boxes.back().caption, "持仓冲突");
   EXPECT_TRUE(f.app.replay.training);
-  EXPECT_EQ(f.app.replay.dateBox, std::to_string(f.dates[9]));  // the day after its last replay
+  EXPECT_EQ(f.app.fields.dateBox, std::to_string(f.dates[9]));  // the day after its last replay
   EXPECT_EQ(f.historyAccount().positions[0].replayDate, f.dates[9]);
   f.tick(239);
   replaySettle(f.app);
@@ -152,7 +152,7 @@ TEST(Replay, PromptsHoldTheTimersAndActOnlyOnTheReplayTheyAsked) {
   };
   f.ui.answers.push_back(ResultNo);
   replayAskNextDay(f.app);
-  EXPECT_EQ(f.app.replay.dateBox, std::to_string(f.dates[9]));
+  EXPECT_EQ(f.app.fields.dateBox, std::to_string(f.dates[9]));
   EXPECT_EQ(f.app.replay.cursor, 5);
   EXPECT_TRUE(f.ui.armed.count(int(TimerId::Replay)));  // running again after No
 
@@ -163,7 +163,7 @@ TEST(Replay, PromptsHoldTheTimersAndActOnlyOnTheReplayTheyAsked) {
 
   f.ui.answers.push_back(ResultYes);
   replayAskNextDay(f.app);
-  EXPECT_EQ(f.app.replay.dateBox, std::to_string(f.dates[10]));
+  EXPECT_EQ(f.app.fields.dateBox, std::to_string(f.dates[10]));
   EXPECT_EQ(f.app.replay.cursor, 0);
 
   f.ui.answers.push_back(ResultOk);
@@ -208,7 +208,7 @@ TEST(Replay, LocateDate) {
       {"", "已定位 20240117 收盘 21.24"},          // empty: the last bar
   };
   for (const auto& c : cases) {
-    f.app.replay.dateBox = c.box;
+    f.app.fields.dateBox = c.box;
     locateDate(f.app);
     EXPECT_EQ(f.app.win.statusText, c.status) << c.box;
   }
@@ -233,7 +233,7 @@ TEST(Replay, EveryFrameMatchesRestingOrders) {
   std::vector<double> closes(5, 10.0);
   int idx = f.add("600001", "回放股", closes, minutes);
   f.app.view.curIdx = idx;
-  f.app.replay.dateBox = std::to_string(dates[3]);
+  f.app.fields.dateBox = std::to_string(dates[3]);
   replayStart(f.app, true);
   ASSERT_TRUE(f.app.replay.training);
   replaySpeed(f.app, 5);
