@@ -430,6 +430,11 @@ void cleanFunctionResult(double* values, int n) {
   for (int i = 0; i < n; ++i) values[i] = finite(values[i]);
 }
 
+void runOperator(int32_t op, double* out, const double* a, const double* b, int len) {
+  // BinaryOp, OpNegate and OpNot have the values of the steps that apply them.
+  stepFunction()(uint8_t(op), out, a, b, b, len);
+}
+
 bool useWideSteps(bool enabled) {
   stepFunction() = chooseSteps(enabled);
   return wideSteps();

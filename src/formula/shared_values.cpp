@@ -44,6 +44,7 @@ class Numbering {
       case NodeVariable: v = intern({2, binding(node.text, statement)}); break;
       default: {
         std::vector<int64_t> key{3, node.kind, node.op, node.function};
+        if (node.kind == NodeReference) key.push_back(int64_t(node.number));  // the line
         bool pure = node.kind != NodeCall || (node.function >= 0 && !isDrawingCallName(node.text));
         for (const ExprNode& c : node.children) {
           const int64_t cv = number(c, statement);
