@@ -159,6 +159,9 @@ class Resolver {
       if (st.name == node.string) {
         node.function = index;
         node.number = line;
+        std::vector<char>& used = program_.references[size_t(index)].usedLines;
+        if (used.size() <= size_t(line)) used.resize(size_t(line) + 1, 0);
+        used[size_t(line)] = 1;
         return;
       }
       if (std::find(names.begin(), names.end(), st.name) == names.end()) names.push_back(st.name);

@@ -73,6 +73,7 @@ struct FormulaReference {
   std::string name;                                // as found (the formula's own spelling)
   std::shared_ptr<const CompiledFormula> program;
   std::vector<double> values;                      // its parameters' values when compiled
+  std::vector<char> usedLines;                     // per output line: the text reads it
 };
 
 // EXPR#PERIOD: the expression as the one output of a program of its own, together with the

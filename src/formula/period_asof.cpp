@@ -15,6 +15,13 @@
 // (ZIG, PEAK, BACKSET, REFX, CONST, ISLASTBAR, a period read from a series by its last value,
 // REF with a negative period), the run gives up and the caller runs the program over each
 // prefix of the chain instead.
+#if defined(__GNUC__) && !defined(__clang__)
+// The steps over the partial bars compile to vector compares and blends. Nothing here reads
+// the processor's floating-point exception flags, so their loops may compute both sides of
+// a choice (the values are the same).
+#pragma GCC optimize("tree-vectorize", "no-trapping-math")
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -153,6 +160,47 @@ class SparseExtremes {
   std::vector<std::vector<int>> levels_;
 };
 
+// The input series a program reads (bits of InputSeries), with the formulas it refers to.
+uint8_t inputsRead(const CompiledFormula& program) {
+  constexpr uint8_t kAll = kFrameAll;
+  struct Name {
+    const char* name;
+    uint8_t bits;
+  };
+  static const Name kNames[] = {
+      {"C", 1 << InClose},   {"CLOSE", 1 << InClose}, {"O", 1 << InOpen},      {"OPEN", 1 << InOpen},
+      {"H", 1 << InHigh},    {"HIGH", 1 << InHigh},   {"L", 1 << InLow},       {"LOW", 1 << InLow},
+      {"V", 1 << InVolume},  {"VOL", 1 << InVolume},  {"VOLUME", 1 << InVolume}, {"AMOUNT", 1 << InAmount},
+      {"AMO", 1 << InAmount},
+  };
+  uint8_t bits = 0;
+  std::vector<const ExprNode*> stack;
+  for (const FormulaStatement& st : program.statements) stack.push_back(&st.expr);
+  size_t count = 0;
+  const LibraryFunction* table = libraryFunctions(count);
+  while (!stack.empty() && bits != kAll) {
+    const ExprNode& node = *stack.back();
+    stack.pop_back();
+    for (const ExprNode& c : node.children) stack.push_back(&c);
+    if (node.kind == NodeVariable) {
+      for (const Name& n : kNames)
+        if (node.text == n.name) bits |= n.bits;
+    } else if (node.kind == NodeCall && node.function >= 0) {
+      // The functions that read the bars themselves.
+      const LibraryFn f = table[node.function].fn;
+      if (f == fn::dynainfo || f == fn::sar || f == fn::sarturn || f == fn::zig || f == fn::peak || f == fn::trough ||
+          f == fn::peakbars || f == fn::troughbars)
+        bits = kAll;
+      if (f == fn::date || f == fn::year || f == fn::month || f == fn::day || f == fn::time_ || f == fn::hour ||
+          f == fn::minute || f == fn::fromopen || f == fn::week)
+        bits |= kFrameDates;
+    } else if (node.kind == NodeReference && node.function >= 0 && size_t(node.function) < program.references.size()) {
+      bits |= inputsRead(*program.references[size_t(node.function)].program);
+    }
+  }
+  return bits;
+}
+
 }  // namespace
 
 bool isElementwiseFunction(LibraryFn f) {
@@ -162,13 +210,32 @@ bool isElementwiseFunction(LibraryFn f) {
 
 // ---- the run ----
 
+// A linear smoothing at each base bar: the chain's value before the bar's group `r[g[b]-1]`
+// and one step more with the partial bar's x. The first valid value seeds the average, a
+// missing one keeps it. Loops without branches (groups end every few bars, and missing values
+// come in no order) that compile to vector instructions.
+void linearAtBars(const double* x, const int32_t* g, const double* r, int m, int n, double keep, double alpha,
+                  double* out) {
+  Scratch<double> before(size_t(m) + 1);  // the chain's value before each group
+  before[0] = noValue;
+  std::copy(r, r + m, before.data() + 1);
+  const double* prev = before.data();
+  for (int b = 0; b < n; ++b) out[b] = prev[g[b]];
+  for (int b = 0; b < n; ++b) {
+    const double y = out[b], v = x[b];
+    const double next = y * keep + v * alpha;
+    const double stepped = y == y ? next : v;
+    out[b] = v == v ? stepped : y;
+  }
+}
+
 class AsOfRun {
  public:
   struct Dual {
     SeriesValue chain, now;
   };
 
-  AsOfRun(const PeriodFrame& frame, const FormulaEnvironment* env) : f_(frame) {
+  AsOfRun(PeriodFrame& frame, const FormulaEnvironment* env) : f_(frame) {
     m_ = int(frame.chain.close.size());
     nb_ = int(frame.partial.close.size());
     for (EvalContext* c : {&chain_, &now_}) c->environment = env;
@@ -181,7 +248,7 @@ class AsOfRun {
   // The output lines of `program` run with `values`: each line's values over the chain and at
   // every base bar. False when the run failed (message set) or gave up (gaveUp()).
   bool outputs(const CompiledFormula& program, const std::vector<double>& values, std::string* error,
-               const std::vector<Dual>*& out) {
+               const std::vector<Dual>*& out, const std::vector<char>* usedLines = nullptr) {
     chain_.error = now_.error = error;
     auto known = results_.find(&program);
     if (known != results_.end()) {
@@ -191,7 +258,8 @@ class AsOfRun {
     }
     Result& r = results_[&program];  // a map: the runs of referenced formulas add entries meanwhile
     gaveUp_ = false;
-    const bool ok = runOver(program, values, r.lines);
+    f_.ensure(inputsRead(program));
+    const bool ok = runOver(program, values, r.lines, usedLines);
     r.gaveUp = gaveUp_;
     out = &r.lines;
     return ok && !gaveUp_ && !failed();
@@ -224,9 +292,47 @@ class AsOfRun {
   }
   static Dual both(double v) { return {constantValue(v), constantValue(v)}; }
 
-  bool runOver(const CompiledFormula& program, const std::vector<double>& values, std::vector<Dual>& lines) {
+  // The statements the wanted output lines read, with the ones those read (all of them
+  // without a list of lines).
+  static std::vector<char> neededStatements(const CompiledFormula& program, const std::vector<char>* usedLines) {
+    const std::vector<FormulaStatement>& sts = program.statements;
+    std::vector<char> need(sts.size(), usedLines ? 0 : 1);
+    if (!usedLines) return need;
+    size_t line = 0;
+    for (size_t s = 0; s < sts.size(); ++s) {
+      if (!sts[s].isOutput) continue;
+      if (line < usedLines->size() && (*usedLines)[line]) need[s] = 1;
+      ++line;
+    }
+    std::vector<const ExprNode*> stack;
+    for (size_t s = sts.size(); s-- > 0;) {
+      if (!need[s]) continue;
+      stack.push_back(&sts[s].expr);
+      while (!stack.empty()) {
+        const ExprNode& node = *stack.back();
+        stack.pop_back();
+        for (const ExprNode& c : node.children) stack.push_back(&c);
+        if (node.kind != NodeVariable) continue;
+        for (size_t k = s; k-- > 0;) {
+          if (sts[k].name != node.text) continue;
+          need[k] = 1;
+          break;
+        }
+      }
+    }
+    return need;
+  }
+
+  bool runOver(const CompiledFormula& program, const std::vector<double>& values, std::vector<Dual>& lines,
+               const std::vector<char>* usedLines) {
     Program p{&program, &values, {}};
-    for (const FormulaStatement& st : program.statements) {
+    const std::vector<char> need = neededStatements(program, usedLines);
+    for (size_t s = 0; s < program.statements.size(); ++s) {
+      const FormulaStatement& st = program.statements[s];
+      if (!need[s]) {
+        if (st.isOutput) lines.push_back(both(noValue));  // a line nobody reads
+        continue;
+      }
       Dual v = evaluate(p, st.expr);
       if (stopped() || !chain_.charge(m_) || !now_.charge(nb_)) return false;
       clean(chain_, v.chain);
@@ -301,7 +407,7 @@ class AsOfRun {
     const FormulaReference& ref = program.references[size_t(node.function)];
     const std::vector<Dual>* lines = nullptr;
     std::string* error = chain_.error;
-    if (!outputs(*ref.program, ref.values, error, lines)) return both(noValue);
+    if (!outputs(*ref.program, ref.values, error, lines, &ref.usedLines)) return both(noValue);
     if (size_t(node.number) >= lines->size()) return both(noValue);
     Dual d = (*lines)[size_t(node.number)];
     d.chain.buffer = d.now.buffer = -1;
@@ -477,15 +583,20 @@ class AsOfRun {
     return std::max(1, ch.period(1, 1)) - 1;  // WMA, STD, STDP, VAR, VARP, AVEDEV, DEVSQ
   }
 
-  void linear(LibraryFn fn, CallArgs& ch, CallArgs& nw, const double* r, double* out) {
-    double keep = 0, alpha = 0;
-    linearSmoothingWeights(fn, ch, keep, alpha);
-    const double* x = nw.series(0);
-    for (int b = 0; b < nb_; ++b) {
-      const int j = groupOf(b);
-      const double y = j > 0 ? r[j - 1] : noValue;
-      out[b] = isValid(x[b]) ? (isValid(y) ? y * keep + x[b] * alpha : x[b]) : y;
+  // Calls `f(b, j)` for every base bar b of every group j, group by group.
+  template <class F>
+  void eachBar(F f) const {
+    const std::vector<int32_t>& starts = f_.starts;
+    for (int j = 0; j < m_; ++j) {
+      const int end = starts[size_t(j) + 1];
+      for (int b = starts[size_t(j)]; b < end; ++b) f(b, j);
     }
+  }
+
+  void linear(LibraryFn fn, CallArgs& ch, CallArgs& nw, const double* r, double* out) {
+    double weights[2] = {0, 0};
+    linearSmoothingWeights(fn, ch, weights[0], weights[1]);
+    linearAtBars(nw.series(0), f_.group.data(), r, m_, nb_, weights[0], weights[1], out);
   }
 
   void dma(CallArgs& nw, const double* r, double* out) {
@@ -905,7 +1016,7 @@ class AsOfRun {
     now_.charge(work);
   }
 
-  const PeriodFrame& f_;
+  PeriodFrame& f_;
   int m_ = 0, nb_ = 0;
   EvalContext chain_, now_;
   bool gaveUp_ = false;
@@ -924,8 +1035,9 @@ namespace {
 
 // Runs the program over each prefix of the chain that a run bar reads: the program may read
 // later bars, so the values over the whole chain would not be the ones a bar could have seen.
-bool prefixRuns(EvalContext& ctx, const PeriodFrame& f, const PeriodProgram& pp, std::vector<double>& out) {
+bool prefixRuns(EvalContext& ctx, PeriodFrame& f, const PeriodProgram& pp, std::vector<double>& out) {
   const int n = ctx.n;
+  f.ensure(kFrameAll);
   const FormulaInput& c = f.chain;
   const FormulaInput& p = f.partial;
   const bool dated = p.dates.size() == p.close.size();
@@ -936,7 +1048,7 @@ bool prefixRuns(EvalContext& ctx, const PeriodFrame& f, const PeriodProgram& pp,
   int32_t lastBar = -1;
   double lastValue = noValue;
   for (int i = 0; i < n; ++i) {
-    const int32_t b = f.lastBase[size_t(i)];
+    const int32_t b = f.lastOf(size_t(i));
     if (b < 0) continue;
     if (b != lastBar) {
       const size_t j = size_t(f.group[size_t(b)]);
@@ -1020,6 +1132,11 @@ bool periodProgramValues(EvalContext& ctx, const PeriodProgram& pp, std::vector<
     return prefixRuns(ctx, *frame, pp, out);
   }
   const SeriesValue& now = (*lines)[0].now;
+  if (frame->ownLast) {
+    if (now.data) std::copy(now.data, now.data + n, out.begin());
+    else fillSeries(out.data(), n, now.constant);
+    return true;
+  }
   for (int i = 0; i < n; ++i) {
     const int32_t b = frame->lastBase[size_t(i)];
     if (b >= 0) out[size_t(i)] = now.data ? now.data[b] : now.constant;

@@ -10,7 +10,6 @@
 #include <climits>
 
 #include "formula/period_runs.h"
-#include "platform/calendar.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -38,16 +37,93 @@ int sessionSlot(int32_t hhmm, int size) {
   return size <= 1 ? position : (position + size - 1) / size;
 }
 
-// A day-based period's key of a bar by its date and its index among the daily bars.
-int64_t dayKey(int32_t period, int32_t date, int64_t dayIndex) {
-  switch (period) {
-    case PeriodOfWeek: return weekKey(date);
-    case PeriodOfMonth: return monthKey(date);
-    case PeriodOfSeason: return quarterKey(date);
-    case PeriodOfYear: return yearKey(date);
-    case PeriodOfDay10: return dayIndex / 10;
-    case PeriodOfDay45: return dayIndex / 45;
-    default: return date;
+// Day numbers as platform/calendar counts them (days since 1970-01-01, the month clamped to
+// 1..12 and the day counted on from the month's first), in plain integer arithmetic.
+int64_t dayNumberOf(int32_t date) {
+  int64_t y = date / 10000;
+  const int m = std::clamp(date / 100 % 100, 1, 12);
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;  // days before the month's first
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy + date % 100 - 1 - 719468;
+}
+
+// Group numbers from keys: a bar starts a group when its key differs from the bar before.
+template <class Key>
+void groupsOf(size_t count, Key key, std::vector<int32_t>& group) {
+  group.resize(count);
+  int32_t g = -1;
+  int64_t last = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t k = key(i);
+    g += i == 0 || k != last;
+    last = k;
+    group[i] = g;
+  }
+}
+
+// The keys of a day-based period other than the week for bars in ascending order, by date and
+// by index among the daily bars, computed only when the date changes (a minute chart has many
+// bars a day).
+struct DayKeys {
+  int32_t period;
+  int32_t lastDate = INT32_MIN;
+  int64_t key = 0;
+
+  int64_t operator()(int32_t date, int64_t dayIndex) {
+    if (period == PeriodOfDay10) return dayIndex / 10;
+    if (period == PeriodOfDay45) return dayIndex / 45;
+    if (date == lastDate) return key;
+    lastDate = date;
+    const int32_t m = date / 100;
+    switch (period) {
+      case PeriodOfMonth: return key = int64_t(m / 100) * 12 + std::clamp(m % 100, 1, 12);
+      case PeriodOfSeason: return key = int64_t(m / 100) * 4 + (std::clamp(m % 100, 1, 12) - 1) / 3;
+      case PeriodOfYear: return key = m / 100;
+      default: return key = date;
+    }
+  }
+};
+
+// Group numbers of bars in a day-based period, by their dates (ascending) and their index
+// among the daily bars (`dayIndex`, read for the 10-day and 45-day bars only). Weeks take a
+// loop of their own: a new group when a date leaves the last Monday's week.
+template <class DayIndex>
+void dayGroups(int32_t period, const std::vector<int32_t>& dates, DayIndex dayIndex, std::vector<int32_t>& group) {
+  const size_t n = dates.size();
+  group.resize(n);
+  if (period != PeriodOfWeek) {
+    DayKeys key{period};
+    groupsOf(n, [&](size_t i) { return key(dates[i], dayIndex(i)); }, group);
+    return;
+  }
+  // The weekday (0 Monday) is carried from bar to bar: a step of less than a week moves it on,
+  // past 6 into the next week, without a branch (weeks end every few bars, too often for a
+  // prediction). A longer step, or one back, takes the remainder afresh. Day numbers are
+  // shifted by a multiple of 7 to stay positive (1970-01-01, day 0, was a Thursday).
+  constexpr int64_t kShift = int64_t(7) << 40;
+  int32_t g = -1, monthBase = INT32_MIN;
+  int64_t monthNumber = 0, previous = 0, weekday = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t date = dates[i];
+    if (date <= monthBase || date > monthBase + 31) {
+      monthBase = date - date % 100;
+      monthNumber = dayNumberOf(monthBase + 1) - 1;
+    }
+    const int64_t day = monthNumber + (date - monthBase) + kShift;
+    const int64_t step = day - previous;
+    if (i == 0 || step < 0 || step >= 7) {
+      const int64_t w = (day + 3) % 7;
+      g += i == 0 || day - w != previous - weekday;  // another Monday
+      weekday = w;
+    } else {
+      const int64_t w = weekday + step;
+      g += w >= 7;
+      weekday = w >= 7 ? w - 7 : w;
+    }
+    previous = day;
+    group[i] = g;
   }
 }
 
@@ -59,70 +135,49 @@ bool holds(int32_t outer, int32_t inner) {
   return false;
 }
 
-// Group numbers from keys: a bar starts a group when its key differs from the bar before.
-template <class Key>
-void groupsOf(size_t count, Key key, std::vector<int32_t>& group) {
-  group.resize(count);
-  int32_t g = -1;
-  int64_t last = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const int64_t k = key(i);
-    if (i == 0 || k != last) ++g;
-    last = k;
-    group[i] = g;
-  }
+
+// Every element is written afterwards: the series come from the run memory of the thread,
+// without being cleared.
+void takeSeries(std::vector<double>& v, size_t n) {
+  giveDoubles(std::move(v));
+  v = takeDoubles(n);
 }
 
-bool priced(const FormulaInput& in, size_t i) {
-  return isValid(in.open[i]) && isValid(in.high[i]) && isValid(in.low[i]) && isValid(in.close[i]);
-}
-
-void resizeInput(FormulaInput& in, size_t n, bool dated) {
-  for (std::vector<double>* v : {&in.open, &in.high, &in.low, &in.close, &in.volume, &in.amount}) v->resize(n);
-  in.dates.resize(dated ? n : 0);
-  in.times.resize(dated ? n : 0);
-}
-
-// The chain (each group complete) and the partial bars (each base bar's group up to it).
-void buildBars(PeriodFrame& f) {
+// The dates (the group's first bar's) and the sizes of the chain and the partial bars; the
+// price series are built when a program first reads them (PeriodFrame::ensure).
+void prepareBars(PeriodFrame& f) {
   const FormulaInput& b = *f.base;
   const size_t nb = b.close.size();
   const size_t m = nb == 0 ? 0 : size_t(f.group.back()) + 1;
-  // Dates and times pass on only when the base carries them (none in a blind game).
-  const bool dated = b.dates.size() == nb && b.times.size() == nb;
-  resizeInput(f.chain, m, dated);
-  resizeInput(f.partial, nb, dated);
-  double open = noValue, high = noValue, low = noValue, close = noValue, volume = 0, amount = 0;
-  bool started = false;
+  for (FormulaInput* in : {&f.chain, &f.partial}) {
+    const size_t n = in == &f.chain ? m : nb;
+    for (std::vector<double>* v : {&in->open, &in->high, &in->low, &in->close, &in->volume, &in->amount})
+      takeSeries(*v, n);
+  }
+  f.built = 0;
+  // Each group's first bar: written from the last bar back, the first write of a group is
+  // its last (no branch on the group's end).
+  f.starts.resize(m + 1);
+  for (size_t i = nb; i-- > 0;) f.starts[size_t(f.group[i])] = int32_t(i);
+  f.starts[m] = int32_t(nb);
+}
+
+// Each bar's date and time: its group's first bar's. Only when the base carries them (none in
+// a blind game).
+void datesOfGroups(PeriodFrame& f) {
+  const FormulaInput& b = *f.base;
+  const size_t nb = b.close.size();
+  const size_t m = f.chain.close.size();
+  if (b.dates.size() != nb || b.times.size() != nb) return;
+  f.chain.dates.resize(m), f.chain.times.resize(m), f.partial.dates.resize(nb), f.partial.times.resize(nb);
+  const int32_t* g = f.group.data();
+  const int32_t *dates = b.dates.data(), *times = b.times.data();
+  int32_t *pd = f.partial.dates.data(), *pt = f.partial.times.data(), *cd = f.chain.dates.data(), *ct = f.chain.times.data();
   size_t first = 0;
   for (size_t i = 0; i < nb; ++i) {
-    if (i == 0 || f.group[i] != f.group[i - 1]) {
-      open = high = low = close = noValue;
-      volume = amount = 0;
-      started = false;
-      first = i;
-    }
-    if (isValid(b.volume[i])) volume += b.volume[i];
-    if (isValid(b.amount[i])) amount += b.amount[i];
-    if (priced(b, i)) {
-      if (!started) {
-        open = b.open[i], high = b.high[i], low = b.low[i];
-        started = true;
-      } else {
-        high = std::max(high, b.high[i]);
-        low = std::min(low, b.low[i]);
-      }
-      close = b.close[i];
-    }
-    FormulaInput& p = f.partial;
-    p.open[i] = open, p.high[i] = high, p.low[i] = low, p.close[i] = close, p.volume[i] = volume, p.amount[i] = amount;
-    if (dated) p.dates[i] = b.dates[first], p.times[i] = b.times[first];
-    if (i + 1 == nb || f.group[i + 1] != f.group[i]) {
-      const size_t g = size_t(f.group[i]);
-      FormulaInput& c = f.chain;
-      c.open[g] = open, c.high[g] = high, c.low[g] = low, c.close[g] = close, c.volume[g] = volume, c.amount[g] = amount;
-      if (dated) c.dates[g] = b.dates[first], c.times[g] = b.times[first];
-    }
+    if (i > 0 && g[i] != g[i - 1]) first = i;
+    pd[i] = cd[g[i]] = dates[first];
+    pt[i] = ct[g[i]] = times[first];
   }
 }
 
@@ -158,6 +213,12 @@ void lastBySlot(const std::vector<int32_t>& runDates, const std::vector<int32_t>
 
 }  // namespace
 
+PeriodFrame::~PeriodFrame() {
+  for (FormulaInput* in : {&chain, &partial})
+    for (std::vector<double>* v : {&in->open, &in->high, &in->low, &in->close, &in->volume, &in->amount})
+      giveDoubles(std::move(*v));
+}
+
 bool buildPeriodFrame(const FormulaInput& input, const FormulaEnvironment& env, int32_t period, PeriodFrame& f,
                       std::string& error) {
   const size_t n = input.close.size();
@@ -190,8 +251,7 @@ bool buildPeriodFrame(const FormulaInput& input, const FormulaEnvironment& env, 
   };
   auto ownBars = [&] {
     f.base = &input;
-    f.lastBase.resize(n);
-    for (size_t i = 0; i < n; ++i) f.lastBase[i] = int32_t(i);
+    f.ownLast = true;
   };
   auto identityGroups = [&] {
     f.group.resize(f.base->close.size());
@@ -211,9 +271,14 @@ bool buildPeriodFrame(const FormulaInput& input, const FormulaEnvironment& env, 
         days = f.other.dates;
       }
       ownBars();
-      groupsOf(n, [&](size_t i) {
-        const int64_t index = std::lower_bound(days.begin(), days.end(), dates[i]) - days.begin();
-        return dayKey(period, dates[i], index);
+      int32_t lastDate = INT32_MIN;
+      int64_t index = 0;
+      dayGroups(period, dates, [&](size_t i) {
+        if (dates[i] != lastDate) {
+          lastDate = dates[i];
+          index = std::lower_bound(days.begin(), days.end(), lastDate) - days.begin();
+        }
+        return index;
       }, f.group);
     } else if (minuteSize(period) >= minuteSize(own)) {
       ownBars();
@@ -229,7 +294,7 @@ bool buildPeriodFrame(const FormulaInput& input, const FormulaEnvironment& env, 
     }
   } else if (!isMinute(period) && holds(period, own)) {
     ownBars();
-    groupsOf(n, [&](size_t i) { return dayKey(period, dates[i], int64_t(i)); }, f.group);
+    dayGroups(period, dates, [](size_t i) { return int64_t(i); }, f.group);
   } else if (!isMinute(period)) {
     // A period that does not hold the run's bars (months under weekly bars, days under any
     // longer bar) is built from the daily bars.
@@ -238,7 +303,7 @@ bool buildPeriodFrame(const FormulaInput& input, const FormulaEnvironment& env, 
       return true;
     }
     const std::vector<int32_t>& days = f.other.dates;
-    groupsOf(days.size(), [&](size_t i) { return dayKey(period, days[i], int64_t(i)); }, f.group);
+    dayGroups(period, days, [](size_t i) { return int64_t(i); }, f.group);
     lastByDate(dates, days, f.lastBase);
   } else {
     if (!other(period)) {
@@ -248,8 +313,81 @@ bool buildPeriodFrame(const FormulaInput& input, const FormulaEnvironment& env, 
     identityGroups();
     lastByDate(dates, f.other.dates, f.lastBase);
   }
-  buildBars(f);
+  prepareBars(f);
   return true;
 }
+
+// One series of the chain and the partial bars, running over each group: the first priced
+// open, the highest high and lowest low of the priced bars, the last priced close, the sums of
+// all valid volumes and amounts. The chain's value of a group is the partial value at its
+// last bar (later bars of the group write over earlier ones).
+namespace {
+
+// One series over the base bars, group by group: `step` folds a bar's value into the running
+// value of its group, which starts at `start`; the chain takes each group's last value.
+template <class Step>
+void runGroups(const double* x, const std::vector<int32_t>& group, double start, double* out, double* chain,
+               Step step) {
+  // One loop without a branch at the groups' ends (they come every few bars); the chain's
+  // value is written at every bar, the group's last write standing.
+  const int32_t* g = group.data();
+  const size_t nb = group.size();
+  double acc = start;
+  int32_t last = -1;
+  for (size_t i = 0; i < nb; ++i) {
+    acc = g[i] != last ? start : acc;
+    last = g[i];
+    acc = step(acc, x[i], int32_t(i));
+    out[i] = acc;
+    chain[last] = acc;
+  }
+}
+
+}  // namespace
+
+void PeriodFrame::ensure(uint8_t series) {
+  series &= uint8_t(~built);
+  if (!series) return;
+  const FormulaInput& b = *base;
+  const size_t nb = b.close.size();
+  if ((series & 0x0F) && !pricesKnown) {
+    // Usually every bar is priced: a scan that compiles to vector compares tells.
+    allPriced = !anyNonFinite(b.open.data(), int(nb)) && !anyNonFinite(b.high.data(), int(nb)) &&
+                !anyNonFinite(b.low.data(), int(nb)) && !anyNonFinite(b.close.data(), int(nb));
+    if (!allPriced) {
+      priced.resize(nb);
+      for (size_t i = 0; i < nb; ++i)
+        priced[i] = char(isValid(b.open[i]) & isValid(b.high[i]) & isValid(b.low[i]) & isValid(b.close[i]));
+    }
+    pricesKnown = true;
+  }
+  const char* ok = priced.data();
+  if (allPriced) {
+    // Every bar sets the group's prices.
+    auto first = [](double acc, double v, int32_t) { return isValid(acc) ? acc : v; };
+    auto highest = [](double acc, double v, int32_t) { return isValid(acc) && acc > v ? acc : v; };
+    auto lowest = [](double acc, double v, int32_t) { return isValid(acc) && acc < v ? acc : v; };
+    auto last = [](double, double v, int32_t) { return v; };
+    if (series & (1 << InOpen)) runGroups(b.open.data(), group, noValue, partial.open.data(), chain.open.data(), first);
+    if (series & (1 << InHigh)) runGroups(b.high.data(), group, noValue, partial.high.data(), chain.high.data(), highest);
+    if (series & (1 << InLow)) runGroups(b.low.data(), group, noValue, partial.low.data(), chain.low.data(), lowest);
+    if (series & (1 << InClose)) runGroups(b.close.data(), group, noValue, partial.close.data(), chain.close.data(), last);
+  } else {
+    auto first = [ok](double acc, double v, int32_t i) { return ok[i] && !isValid(acc) ? v : acc; };
+    auto highest = [ok](double acc, double v, int32_t i) { return ok[i] ? (isValid(acc) ? std::max(acc, v) : v) : acc; };
+    auto lowest = [ok](double acc, double v, int32_t i) { return ok[i] ? (isValid(acc) ? std::min(acc, v) : v) : acc; };
+    auto last = [ok](double acc, double v, int32_t i) { return ok[i] ? v : acc; };
+    if (series & (1 << InOpen)) runGroups(b.open.data(), group, noValue, partial.open.data(), chain.open.data(), first);
+    if (series & (1 << InHigh)) runGroups(b.high.data(), group, noValue, partial.high.data(), chain.high.data(), highest);
+    if (series & (1 << InLow)) runGroups(b.low.data(), group, noValue, partial.low.data(), chain.low.data(), lowest);
+    if (series & (1 << InClose)) runGroups(b.close.data(), group, noValue, partial.close.data(), chain.close.data(), last);
+  }
+  auto sum = [](double acc, double v, int32_t) { return isValid(v) ? acc + v : acc; };
+  if (series & (1 << InVolume)) runGroups(b.volume.data(), group, 0.0, partial.volume.data(), chain.volume.data(), sum);
+  if (series & (1 << InAmount)) runGroups(b.amount.data(), group, 0.0, partial.amount.data(), chain.amount.data(), sum);
+  if (series & kFrameDates) datesOfGroups(*this);
+  built |= series;
+}
+
 
 }  // namespace zor

@@ -23,6 +23,10 @@
 
 namespace zor {
 
+// The bit of PeriodFrame::ensure for the dates and times, beside those of InputSeries.
+constexpr uint8_t kFrameDates = 1 << 6;
+constexpr uint8_t kFrameAll = 0x7F;
+
 struct PeriodFrame {
   bool identity = false;   // the run's own period: a period program is an ordinary run
   bool available = true;   // false: the period has no bars here; every value is missing
@@ -30,8 +34,21 @@ struct PeriodFrame {
   const FormulaInput* base = nullptr;
   std::vector<int32_t> group;     // per base bar: its group (0, 1, 2, ... in order)
   std::vector<int32_t> lastBase;  // per run bar: its last base bar, -1 for none
+  bool ownLast = false;           // the base is the run's bars: each reads itself (lastBase empty)
+  int32_t lastOf(size_t bar) const { return ownLast ? int32_t(bar) : lastBase[bar]; }
   FormulaInput chain;             // one bar per group, complete
   FormulaInput partial;           // one bar per base bar: its group up to it
+  // The series of chain and partial are built when first read: bits of InputSeries and
+  // kFrameDates built, and which base bars are priced (all four prices valid).
+  uint8_t built = 0;
+  std::vector<int32_t> starts;  // first base bar of each group, then the base's size
+  bool pricesKnown = false, allPriced = false;
+  std::vector<char> priced;     // per base bar, unless all are
+  void ensure(uint8_t series);
+  PeriodFrame() = default;
+  PeriodFrame(const PeriodFrame&) = delete;
+  PeriodFrame& operator=(const PeriodFrame&) = delete;
+  ~PeriodFrame();  // hands the series' memory back to the thread's runs
 };
 
 // Places the bars of `input` in `period`. False (with the message) when the run's own period
