@@ -60,6 +60,7 @@ FormulaInput makeBars(int n) {
     in.amount.push_back(in.volume.back() * close);
     price = close;
   }
+  in.finite = true;  // as the charts' input adapter vouches for its bars
   return in;
 }
 

@@ -208,7 +208,8 @@ const double* EvalContext::inputSeries(int which) {
   constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull, kInfinity = 0x7FF0000000000000ull;
   constexpr uint64_t kNoValueBits = 0x7FF8000000000000ull;
   // First a scan that compiles to vector compares: no NaN and no infinity, nothing to clean.
-  const bool nonFinite = anyNonFinite(p, n);
+  // An input its producer vouches for needs none.
+  const bool nonFinite = !in.finite && anyNonFinite(p, n);
   int i = 0, a0 = 0, a1 = 0;
   auto odd = [&](int k) {
     uint64_t b;

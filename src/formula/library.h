@@ -206,6 +206,10 @@ bool wideSteps();
 
 // True when the values hold an infinity or a NaN.
 bool anyNonFinite(const double* values, int n);
+namespace fn {
+// Square roots of n values in place, two or four at a time (the values std::sqrt gives).
+void squareRoots(double* v, int n);
+}  // namespace fn
 // Turns infinities and NaNs of a function's result into noValue, in place.
 void cleanFunctionResult(double* values, int n);
 
