@@ -203,7 +203,8 @@ class KernelBuilder {
         if (src[k] < 0 && !kept_[-1 - src[k]]) free_[freeCount_++] = int8_t(-1 - src[k]);
       }
       Step st{KSmooth, free_[--freeCount_], {src[0], 0, 0}};
-      clean_[st.dst] = false;  // a smoothing may grow past the largest double
+      // An average of clean values is clean; other weights may grow past the largest double.
+      clean_[st.dst] = averagingWeights(keep, alpha) && operandIsClean(src[0]);
       st.keep = keep;
       st.alpha = alpha;
       st.state = noValue;

@@ -217,6 +217,9 @@ void cleanFunctionResult(double* values, int n);
 // y = y*keep + x*alpha with weights fixed for the run (functions_smooth.cpp): the weights of
 // the call, false for another function. Reads the call's arguments 1 and 2 only.
 bool linearSmoothingWeights(LibraryFn fn, CallArgs& a, double& keep, double& alpha);
+// True when y*keep + x*alpha is a weighted average of y and x (weights not negative, summing to
+// at most 1): from finite values it gives finite values, whatever the number of bars.
+bool averagingWeights(double keep, double alpha);
 // The update over n bars, from and back into runningValue (noValue before the first valid
 // bar), so that a series can be smoothed in consecutive pieces.
 void linearSmoothBlock(const double* x, int n, double* out, double keep, double alpha, double& runningValue);
