@@ -281,6 +281,10 @@ SeriesValue EvalContext::evaluate(const ExprNode& node) {
   if (failed()) return constantValue(noValue);
   if (node.shared >= 0 && size_t(node.shared) < sharedReady.size()) {
     const size_t slot = size_t(node.shared);
+    if (!sharedReady[slot] && node.companion >= 0 && size_t(node.companion) < sharedReady.size() &&
+        !sharedReady[size_t(node.companion)] && evaluatePair(node)) {
+      return sharedValues[slot];
+    }
     if (!sharedReady[slot]) {
       SeriesValue v = isFusedNode(node) ? evaluateFused(node) : evaluateCall(node);
       if (failed()) {
@@ -363,6 +367,40 @@ SeriesValue EvalContext::evaluateCall(const ExprNode& node) {
   r.clean = call.clean;
   releaseArgs();
   return r;
+}
+
+bool EvalContext::evaluatePair(const ExprNode& node) {
+  size_t count = 0;
+  const LibraryFunction* table = libraryFunctions(count);
+  if (node.function < 0 || node.companionFunction < 0) return false;
+  const bool mean = table[node.function].fn == fn::ma;
+  const LibraryFn deviation = mean ? table[node.companionFunction].fn : table[node.function].fn;
+  SeriesValue x = evaluate(node.children[0]);
+  SeriesValue p = evaluate(node.children[1]);
+  // One number for the period (a series is read bar by bar by MA but by its last value by the
+  // deviations), and it must be there (a missing one means different things to the two).
+  const bool together = !failed() && x.data && !p.data && isValid(p.constant);
+  if (!together || !charge(2 * int64_t(n))) {
+    releaseValue(x);
+    releaseValue(p);
+    return false;
+  }
+  const int32_t means = acquire(), deviations = acquire();
+  fn::meanAndDeviation(deviation, x.data, n, roundToInt(p.constant, 1), bufferData(means), bufferData(deviations));
+  releaseValue(x);
+  releaseValue(p);
+  auto keep = [this](size_t slot, int32_t buffer) {
+    SeriesValue v;
+    v.data = bufferData(buffer);
+    v.clean = true;
+    v.shared = true;  // the buffer stays with the run: every occurrence reads it
+    sharedValues[slot] = v;
+    sharedReady[slot] = 1;
+  };
+  const size_t own = size_t(node.shared), other = size_t(node.companion);
+  keep(mean ? own : other, means);
+  keep(mean ? other : own, deviations);
+  return true;
 }
 
 SeriesValue EvalContext::evaluateReference(const ExprNode& node) {

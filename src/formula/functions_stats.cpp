@@ -58,8 +58,10 @@ double finishOne(double squares, double invK, double invSample) {
 // Square roots of n values in place, several at a time where the processor allows.
 void squareRoots(double* v, int n) { fn::squareRoots(v, n); }
 
+// With `mean`, each window's mean of its valid values is written there too (anchor + s1/k),
+// for MA(X,N) beside STD(X,N): the same sums give both.
 template <Deviation kind>
-void slidingDeviation(const double* x, int n, int period, double* out) {
+void slidingDeviation(const double* x, int n, int period, double* out, double* mean = nullptr) {
   const int block = int(std::min<int64_t>(std::max<int64_t>(4 * int64_t(period), 1024), int64_t(n) + 1));
   double anchor = 0, s1 = 0, s2 = 0, passed = 0;
   int k = 0;
@@ -103,7 +105,14 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
     }
     return true;
   };
-  auto finish = [&](int i, double squares) { out[i] = finishOne<kind>(squares, invK, invSample); };
+  auto finish = [&](int i, double squares) {
+    out[i] = finishOne<kind>(squares, invK, invSample);
+    if (mean) mean[i] = cleanValue(anchor + s1 * invK);
+  };
+  auto none = [&](int i) {
+    out[i] = noValue;
+    if (mean) mean[i] = noValue;
+  };
   for (int i = 0; i < n; ++i) {
     if (i >= period && untilFresh > 1 && k > 0 && k == lastK) {
       // Full windows of valid values up to the next fresh sum: the steps below without the
@@ -159,8 +168,11 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
           }
         }
         out[i] = (squares < 0 ? 0.0 : squares) * divide;
+        if (mean) mean[i] = lanchor + ls1 * invKLocal;
       }
       untilFresh -= i - counted;
+      if (mean)
+        for (int j = stretch; j < i; ++j) mean[j] = cleanValue(mean[j]);
       if (kind == Deviation::Sample || kind == Deviation::Population) squareRoots(out + stretch, i - stretch);
       for (int j = stretch; j < i; ++j) out[j] = cleanValue(out[j]);
       s1 = ls1, s2 = ls2, passed = lpassed;
@@ -177,7 +189,7 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
     double squares = 0;
     if (--untilFresh == 0) {
       if (!refresh(i, start, squares)) {
-        out[i] = noValue;
+        none(i);
         continue;
       }
       finish(i, squares);
@@ -201,14 +213,14 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
     passed += in2 + gone2;
     if (k == 0) {
       s1 = s2 = 0;
-      out[i] = noValue;
+      none(i);
       continue;
     }
     if (k != lastK) setCount();  // the count changes only near the first bar and around missing values
     if (runStart > start) {
       squares = s2 - s1 * s1 * invK;
       if (squares < passed * 1e-4 && !refresh(i, start, squares)) {
-        out[i] = noValue;
+        none(i);
         continue;
       }
     }
@@ -367,6 +379,18 @@ void regression(CallArgs& a, double* out, bool forecast) {
 }
 
 }  // namespace
+
+// MA(X,N) and a deviation of X over the same N from one pass: the means into `mean`, the
+// deviations into `out`. `fn` is std_, stdp, var or varp; false for another function.
+bool meanAndDeviation(LibraryFn fn, const double* x, int n, int period, double* mean, double* out) {
+  const int p = std::min(std::max(1, period), n);
+  if (fn == std_) slidingDeviation<Deviation::Sample>(x, n, p, out, mean);
+  else if (fn == stdp) slidingDeviation<Deviation::Population>(x, n, p, out, mean);
+  else if (fn == var) slidingDeviation<Deviation::SampleVar>(x, n, p, out, mean);
+  else if (fn == varp) slidingDeviation<Deviation::PopulationVar>(x, n, p, out, mean);
+  else return false;
+  return true;
+}
 
 void std_(CallArgs& a, double* out) { deviation(a, out, Deviation::Sample); }
 void stdp(CallArgs& a, double* out) { deviation(a, out, Deviation::Population); }

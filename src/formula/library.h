@@ -119,6 +119,10 @@ struct EvalContext {
   SeriesValue evaluateFused(const ExprNode& node);
   // A call of a library or drawing function, its arguments evaluated left to right.
   SeriesValue evaluateCall(const ExprNode& node);
+  // MA(X,N) and STD(X,N) (or STDP, VAR, VARP) of one program in one pass, into both their
+  // shared slots (ExprNode::companion). False when the arguments do not allow it (a constant
+  // X, a period that is not one number): the calls are then computed each on its own.
+  bool evaluatePair(const ExprNode& node);
   // Another formula's output line over the same bars (KDJ.K), run once per run.
   SeriesValue evaluateReference(const ExprNode& node);
   // An expression in another period (CLOSE#WEEK), computed once per run.
@@ -259,6 +263,9 @@ ZOR_FN(count); ZOR_FN(every); ZOR_FN(exist);
 // statistics and regression (functions_stats.cpp)
 ZOR_FN(std_); ZOR_FN(stdp); ZOR_FN(var); ZOR_FN(varp); ZOR_FN(avedev); ZOR_FN(devsq); ZOR_FN(covar);
 ZOR_FN(relate); ZOR_FN(slope); ZOR_FN(forcast);
+// MA(X,N) and a deviation of X over the same N from one pass: the means into `mean`, the
+// deviations into `out`. `f` is std_, stdp, var or varp; false for another function.
+bool meanAndDeviation(LibraryFn f, const double* x, int n, int period, double* mean, double* out);
 // references, counters and signals (functions_ref.cpp)
 ZOR_FN(ref); ZOR_FN(refx); ZOR_FN(barslast); ZOR_FN(barssince); ZOR_FN(barslastcount); ZOR_FN(cross);
 ZOR_FN(longcross); ZOR_FN(filter); ZOR_FN(backset); ZOR_FN(valuewhen); ZOR_FN(existr); ZOR_FN(sumbars);

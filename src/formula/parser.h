@@ -52,6 +52,10 @@ struct ExprNode {
   // the same variables, such as REF(CLOSE,1) written three times): a run computes it once and
   // hands the kept series to every later occurrence. -1 when the node is computed each time.
   int32_t shared = -1;
+  // MA(X,N) beside STD(X,N) (or STDP, VAR, VARP) of the same X and N: the slot of the other's
+  // value, which one pass computes with this one's. -1 when there is none.
+  int32_t companion = -1;
+  int32_t companionFunction = -1;  // the other call's index in the function library
 };
 
 struct FormulaStatement {
