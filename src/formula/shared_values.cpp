@@ -85,12 +85,19 @@ class Numbering {
   std::unordered_map<std::string, int64_t> names_;
 };
 
-// A shifted read of a variable (REF(CLOSE,1)) costs nothing inside fused arithmetic, so it is
-// recomputed rather than kept.
+// A shifted read of a variable (REF(CLOSE,1)) costs nothing inside fused arithmetic, and nor
+// does one operation on values that are there anyway (numbers, names, and calls that are kept
+// themselves, such as P*STD(C,N) in two statements): recomputed in each fused program, they
+// spare a pass that writes their series and passes that read it back.
 bool cheapToRepeat(const ExprNode& node) {
-  if (node.kind != NodeCall || node.children.size() != 2) return false;
-  if (node.text != "REF" && node.text != "REFV") return false;
-  return node.children[0].kind == NodeVariable && node.children[1].kind == NodeNumber;
+  if (node.kind == NodeCall && node.children.size() == 2 && (node.text == "REF" || node.text == "REFV"))
+    return node.children[0].kind == NodeVariable && node.children[1].kind == NodeNumber;
+  if (node.kind != NodeBinary && node.kind != NodeUnary) return false;
+  for (const ExprNode& c : node.children) {
+    const bool there = c.kind == NodeNumber || c.kind == NodeVariable || (c.kind == NodeCall && !isFusedNode(c));
+    if (!there) return false;
+  }
+  return true;
 }
 
 // Inlining is for short expressions: a name used twice in the next statement, and so on, must
