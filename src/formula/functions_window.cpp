@@ -104,30 +104,28 @@ double stretchSums(const double* x, int period, int from, int end, double before
   double* o = out + from;
   const double* in = x + from;
   const double* gone = x + from - period;
-  for (int k = 0; k < len; ++k) o[k] = in[k] - gone[k];
   const int chunks = (len + kChunk - 1) / kChunk;
   int c = 0;
   for (; c + 4 <= chunks && (c + 4) * kChunk <= len; c += 4) {
-    double* a = o + c * kChunk;
+    const int b0 = c * kChunk, b1 = b0 + kChunk, b2 = b1 + kChunk, b3 = b2 + kChunk;
     double p0 = 0, p1 = 0, p2 = 0, p3 = 0;
     for (int k = 0; k < kChunk; ++k) {
-      p0 += a[k];
-      a[k] = p0;
-      p1 += a[kChunk + k];
-      a[kChunk + k] = p1;
-      p2 += a[2 * kChunk + k];
-      a[2 * kChunk + k] = p2;
-      p3 += a[3 * kChunk + k];
-      a[3 * kChunk + k] = p3;
+      p0 += in[b0 + k] - gone[b0 + k];
+      o[b0 + k] = p0;
+      p1 += in[b1 + k] - gone[b1 + k];
+      o[b1 + k] = p1;
+      p2 += in[b2 + k] - gone[b2 + k];
+      o[b2 + k] = p2;
+      p3 += in[b3 + k] - gone[b3 + k];
+      o[b3 + k] = p3;
     }
   }
   for (; c < chunks; ++c) {
-    double* a = o + c * kChunk;
-    const int l = std::min(kChunk, len - c * kChunk);
+    const int b = c * kChunk, l = std::min(kChunk, len - b);
     double p = 0;
     for (int k = 0; k < l; ++k) {
-      p += a[k];
-      a[k] = p;
+      p += in[b + k] - gone[b + k];
+      o[b + k] = p;
     }
   }
   double s = before;
