@@ -47,6 +47,7 @@ FormulaInput dailyBars(int n) {
       in.times.push_back(0);
       price = close;
     }
+    in.finite = true;  // as the charts' input adapter vouches for its bars
     weekday = (weekday + 1) % 7;
     const int days = kMonthDays[m - 1] + (m == 2 && y % 4 == 0 && (y % 100 != 0 || y % 400 == 0) ? 1 : 0);
     if (++d > days) d = 1, m = m == 12 ? 1 : m + 1, y += m == 1 ? 1 : 0;
@@ -81,6 +82,7 @@ FormulaInput weeklyBars(const FormulaInput& days) {
     out.volume.back() += days.volume[i];
     out.amount.back() += days.amount[i];
   }
+  out.finite = true;
   return out;
 }
 

@@ -214,13 +214,17 @@ bool isElementwiseFunction(LibraryFn f) {
 // and one step more with the partial bar's x. The first valid value seeds the average, a
 // missing one keeps it. Loops without branches (groups end every few bars, and missing values
 // come in no order) that compile to vector instructions.
+// out[b] = value[group[b]]: each bar takes its group's value.
+void groupValues(const int32_t* group, const double* value, double* __restrict out, int n) {
+  for (int b = 0; b < n; ++b) out[b] = value[group[b]];
+}
+
 void linearAtBars(const double* x, const int32_t* g, const double* r, int m, int n, double keep, double alpha,
                   double* out) {
   Scratch<double> before(size_t(m) + 1);  // the chain's value before each group
   before[0] = noValue;
   std::copy(r, r + m, before.data() + 1);
-  const double* prev = before.data();
-  for (int b = 0; b < n; ++b) out[b] = prev[g[b]];
+  groupValues(g, before.data(), out, n);
   for (int b = 0; b < n; ++b) {
     const double y = out[b], v = x[b];
     const double next = y * keep + v * alpha;

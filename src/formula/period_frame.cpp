@@ -98,31 +98,33 @@ void dayGroups(int32_t period, const std::vector<int32_t>& dates, DayIndex dayIn
     groupsOf(n, [&](size_t i) { return key(dates[i], dayIndex(i)); }, group);
     return;
   }
-  // The weekday (0 Monday) is carried from bar to bar: a step of less than a week moves it on,
-  // past 6 into the next week, without a branch (weeks end every few bars, too often for a
-  // prediction). A longer step, or one back, takes the remainder afresh. Day numbers are
-  // shifted by a multiple of 7 to stay positive (1970-01-01, day 0, was a Thursday).
+  // A week's number is its days' number (1970-01-01, day 0, was a Thursday) plus 3, divided by
+  // 7: Mondays start the weeks. Day numbers are shifted by a multiple of 7 to stay positive.
+  // No branch on the week (weeks end every few bars, too often for a prediction).
   constexpr int64_t kShift = int64_t(7) << 40;
   int32_t g = -1, monthBase = INT32_MIN;
-  int64_t monthNumber = 0, previous = 0, weekday = 0;
+  int64_t monthNumber = 0;
+  uint64_t lastWeek = 0;
   for (size_t i = 0; i < n; ++i) {
     const int32_t date = dates[i];
     if (date <= monthBase || date > monthBase + 31) {
-      monthBase = date - date % 100;
-      monthNumber = dayNumberOf(monthBase + 1) - 1;
+      const int32_t base = date - date % 100;
+      const int32_t month = monthBase / 100 % 100, year = monthBase / 10000;
+      const int32_t next = month == 12 ? (year + 1) * 10000 + 100 : monthBase + 100;
+      if (base == next && month >= 1 && month <= 12 && date % 100 >= 1) {
+        // The month after the last: its day 0 is the last one's last day.
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        monthNumber += kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+      } else {
+        monthNumber = dayNumberOf(base + 1) - 1;
+      }
+      monthBase = base;
     }
-    const int64_t day = monthNumber + (date - monthBase) + kShift;
-    const int64_t step = day - previous;
-    if (i == 0 || step < 0 || step >= 7) {
-      const int64_t w = (day + 3) % 7;
-      g += i == 0 || day - w != previous - weekday;  // another Monday
-      weekday = w;
-    } else {
-      const int64_t w = weekday + step;
-      g += w >= 7;
-      weekday = w >= 7 ? w - 7 : w;
-    }
-    previous = day;
+    // Weeks counted from a Monday long ago: a new group when the count changes.
+    const uint64_t week = uint64_t(monthNumber + (date - monthBase) + kShift + 3) / 7;
+    g += i == 0 || week != lastWeek;
+    lastWeek = week;
     group[i] = g;
   }
 }
@@ -153,6 +155,8 @@ void prepareBars(PeriodFrame& f) {
     const size_t n = in == &f.chain ? m : nb;
     for (std::vector<double>* v : {&in->open, &in->high, &in->low, &in->close, &in->volume, &in->amount})
       takeSeries(*v, n);
+    // Prices are some bar's prices, sums are kept finite (ensure): as finite as the base.
+    in->finite = b.finite;
   }
   f.built = 0;
   // Each group's first bar: written from the last bar back, the first write of a group is
@@ -382,7 +386,8 @@ void PeriodFrame::ensure(uint8_t series) {
     if (series & (1 << InLow)) runGroups(b.low.data(), group, noValue, partial.low.data(), chain.low.data(), lowest);
     if (series & (1 << InClose)) runGroups(b.close.data(), group, noValue, partial.close.data(), chain.close.data(), last);
   }
-  auto sum = [](double acc, double v, int32_t) { return isValid(v) ? acc + v : acc; };
+  // A sum past the largest double is no value (the frame's bars stay finite or noValue).
+  auto sum = [](double acc, double v, int32_t) { return isValid(v) ? cleanValue(acc + v) : acc; };
   if (series & (1 << InVolume)) runGroups(b.volume.data(), group, 0.0, partial.volume.data(), chain.volume.data(), sum);
   if (series & (1 << InAmount)) runGroups(b.amount.data(), group, 0.0, partial.amount.data(), chain.amount.data(), sum);
   if (series & kFrameDates) datesOfGroups(*this);
