@@ -28,7 +28,7 @@ void fillFormulaPrices(std::span<const DayBar> bars, FormulaInput& in) {
     vol[i] = volume;
     amo[i] = amount;
   }
-  in.finite = true;  // valid bars' prices are finite, the rest made so
+  in.finite = true;  // a valid bar's four prices are finite, an invalid bar's all missing
 }
 
 FormulaInput makeFormulaInput(std::span<const DayBar> bars, std::span<const int32_t> dates,

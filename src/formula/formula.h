@@ -64,8 +64,9 @@ struct FormulaInput {
   std::vector<double> open, high, low, close, volume, amount;
   std::vector<int32_t> dates;
   std::vector<int32_t> times;
-  // Set by a producer that guarantees every value of the six series finite or noValue (the
-  // charts' input adapter): runs then need not look for infinities and stray NaNs.
+  // Set by a producer that guarantees every value of the six series finite or noValue, and each
+  // bar's four prices all present or all missing (the charts' input adapter): runs then need not
+  // look for infinities and stray NaNs.
   bool finite = false;
 };
 

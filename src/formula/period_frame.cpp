@@ -104,7 +104,8 @@ void dayGroups(int32_t period, const std::vector<int32_t>& dates, DayIndex dayIn
   constexpr int64_t kShift = int64_t(7) << 40;
   int32_t g = -1, monthBase = INT32_MIN;
   int64_t monthNumber = 0;
-  uint64_t lastWeek = 0;
+  uint64_t lastWeek = ~uint64_t(0);  // no week: the first bar starts group 0
+  int32_t* out = group.data();
   for (size_t i = 0; i < n; ++i) {
     const int32_t date = dates[i];
     if (date <= monthBase || date > monthBase + 31) {
@@ -123,9 +124,9 @@ void dayGroups(int32_t period, const std::vector<int32_t>& dates, DayIndex dayIn
     }
     // Weeks counted from a Monday long ago: a new group when the count changes.
     const uint64_t week = uint64_t(monthNumber + (date - monthBase) + kShift + 3) / 7;
-    g += i == 0 || week != lastWeek;
+    g += week != lastWeek;
     lastWeek = week;
-    group[i] = g;
+    out[i] = g;
   }
 }
 
@@ -151,19 +152,19 @@ void prepareBars(PeriodFrame& f) {
   const FormulaInput& b = *f.base;
   const size_t nb = b.close.size();
   const size_t m = nb == 0 ? 0 : size_t(f.group.back()) + 1;
-  for (FormulaInput* in : {&f.chain, &f.partial}) {
-    const size_t n = in == &f.chain ? m : nb;
-    for (std::vector<double>* v : {&in->open, &in->high, &in->low, &in->close, &in->volume, &in->amount})
-      takeSeries(*v, n);
-    // Prices are some bar's prices, sums are kept finite (ensure): as finite as the base.
-    in->finite = b.finite;
-  }
+  // The closes give the sizes; every series takes its memory when it is built (ensure).
+  takeSeries(f.chain.close, m);
+  takeSeries(f.partial.close, nb);
+  // Prices are some bar's prices, sums are kept finite (ensure): as finite as the base.
+  f.chain.finite = f.partial.finite = b.finite;
   f.built = 0;
   // Each group's first bar: written from the last bar back, the first write of a group is
   // its last (no branch on the group's end).
   f.starts.resize(m + 1);
-  for (size_t i = nb; i-- > 0;) f.starts[size_t(f.group[i])] = int32_t(i);
-  f.starts[m] = int32_t(nb);
+  int32_t* starts = f.starts.data();
+  const int32_t* group = f.group.data();
+  for (size_t i = nb; i-- > 0;) starts[group[i]] = int32_t(i);
+  starts[m] = int32_t(nb);
 }
 
 // Each bar's date and time: its group's first bar's. Only when the base carries them (none in
@@ -355,9 +356,11 @@ void PeriodFrame::ensure(uint8_t series) {
   const FormulaInput& b = *base;
   const size_t nb = b.close.size();
   if ((series & 0x0F) && !pricesKnown) {
-    // Usually every bar is priced: a scan that compiles to vector compares tells.
-    allPriced = !anyNonFinite(b.open.data(), int(nb)) && !anyNonFinite(b.high.data(), int(nb)) &&
-                !anyNonFinite(b.low.data(), int(nb)) && !anyNonFinite(b.close.data(), int(nb));
+    // Usually every bar is priced: a scan that compiles to vector compares tells (of the closes
+    // alone where the base's prices are all present or all missing).
+    allPriced = !anyNonFinite(b.close.data(), int(nb)) &&
+                (b.finite || (!anyNonFinite(b.open.data(), int(nb)) && !anyNonFinite(b.high.data(), int(nb)) &&
+                              !anyNonFinite(b.low.data(), int(nb))));
     if (!allPriced) {
       priced.resize(nb);
       for (size_t i = 0; i < nb; ++i)
@@ -365,7 +368,24 @@ void PeriodFrame::ensure(uint8_t series) {
     }
     pricesKnown = true;
   }
+  const size_t m = chain.close.size();
+  for (int which = InOpen; which <= InAmount; ++which) {
+    if (!(series >> which & 1) || which == InClose) continue;
+    std::vector<double>* c[6] = {&chain.open, &chain.high, &chain.low, &chain.close, &chain.volume, &chain.amount};
+    std::vector<double>* p[6] = {&partial.open, &partial.high, &partial.low, &partial.close, &partial.volume, &partial.amount};
+    takeSeries(*c[which], m);
+    takeSeries(*p[which], nb);
+  }
   const char* ok = priced.data();
+  if (allPriced && (series & (1 << InClose))) {
+    // A bar's close is its group's close so far.
+    std::copy(b.close.begin(), b.close.end(), partial.close.begin());
+    const double* x = b.close.data();
+    double* c = chain.close.data();
+    for (size_t i = 0; i < nb; ++i) c[group[i]] = x[i];
+    series &= uint8_t(~(1 << InClose));
+    built |= 1 << InClose;
+  }
   if (allPriced) {
     // Every bar sets the group's prices.
     auto first = [](double acc, double v, int32_t) { return isValid(acc) ? acc : v; };
