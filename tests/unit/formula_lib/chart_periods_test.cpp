@@ -3,6 +3,7 @@
 // nothing from the bars after the game's current one.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "../chart/chart_fixture.h"
@@ -12,14 +13,32 @@
 namespace zor {
 namespace {
 
-// Every period read from every chart: longer ones, shorter ones, and other formulas in them.
-FormulaDef everyPeriod() {
-  FormulaDef def;
-  def.name = "PERIODS";
-  def.source =
+// Every period read from every chart: longer ones, shorter ones, and other formulas in them;
+// then random formulas with references.
+std::vector<FormulaDef> formulasOfPeriods() {
+  std::vector<FormulaDef> defs(1);
+  defs[0].name = "PERIODS";
+  defs[0].source =
       "A:C#WEEK; B:MA(C,3)#MONTH; D:H#DAY; E:C#MIN5; F:EMA(C,3)#MIN60; G:KDJ.K#WEEK; H:SUM(V,0)#YEAR;"
       "I:C#DAY10; J:L#MIN15; K:C#SEASON; L:C#DAY45; M:C#MIN1; N:C#MIN30; P:MACD.DIF#DAY;";
-  return def;
+  static const char* const kPeriods[] = {"MIN1", "MIN5", "MIN15", "MIN30", "MIN60", "DAY",
+                                         "WEEK", "MONTH", "SEASON", "YEAR", "DAY10", "DAY45"};
+  static const char* const kParts[] = {"C",           "MA(C,4)",         "EMA(H-L,3)",     "HHV(H,5)",
+                                       "REF(C,2)",     "SUM(V,0)",        "KDJ.K",          "MACD.DEA",
+                                       "BARSLAST(C>O)", "COUNT(C>REF(C,1),4)", "SMA(ABS(C-O),5,1)", "STD(C,3)"};
+  std::mt19937 rng(27);
+  auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int f = 0; f < 6; ++f) {
+    FormulaDef def;
+    def.name = "RANDOM" + std::to_string(f);
+    for (int line = 0; line < 3; ++line) {
+      const std::string a = kParts[pick(12)], b = kParts[pick(12)];
+      const std::string p = kPeriods[pick(12)], q = kPeriods[pick(12)];
+      def.source += "L" + std::to_string(line) + ":(" + a + ")#" + p + "-MA((" + b + ")#" + q + ",3)+" + kParts[pick(12)] + ";";
+    }
+    defs.push_back(def);
+  }
+  return defs;
 }
 
 // Minutes for each daily bar, moving from its open towards its close.
@@ -50,36 +69,38 @@ void keepBefore(StockRecord& rec, int date, int minute) {
 }
 
 TEST(ChartPeriods, ValuesNeverChangeWhenLaterDataIsRemoved) {
-  const FormulaDef def = everyPeriod();
   ChartFixture full(34);
   full.stock().minAll = minutesOf(full.stock().k);
   barsChanged(full.stock());
-  for (int period = 0; period < kPeriodCount; ++period) {
-    full.view.period = period;
-    const ChartSeries s = chartSeries(full.ctx(), 0);
-    FormulaRunPtr all = runSeriesFormula(def, s, full.ctx());
-    ASSERT_TRUE(all->ok) << period << ": " << all->error;
-    std::vector<int32_t> dates, times;
-    chartBarDates(s, full.stock(), dates, times);
-    const size_t n = s.bars.size();
-    for (size_t i : std::set<size_t>{0, 1, n / 3, n / 2, n - 2, n - 1}) {
-      if (i >= n) continue;
-      ChartFixture cut(34);
-      cut.stock().minAll = full.stock().minAll;
-      cut.view.period = period;
-      if (i + 1 < n) {
-        // Before the next bar: its first day, or its first minute.
-        const int minute = isMinutePeriod(period) ? times[i + 1] / 100 * 60 + times[i + 1] % 100 : -1;
-        keepBefore(cut.stock(), dates[i + 1], minute);
+  for (const FormulaDef& def : formulasOfPeriods()) {
+    for (int period = 0; period < kPeriodCount; ++period) {
+      SCOPED_TRACE(def.source);
+      full.view.period = period;
+      const ChartSeries s = chartSeries(full.ctx(), 0);
+      FormulaRunPtr all = runSeriesFormula(def, s, full.ctx());
+      ASSERT_TRUE(all->ok) << period << ": " << all->error;
+      std::vector<int32_t> dates, times;
+      chartBarDates(s, full.stock(), dates, times);
+      const size_t n = s.bars.size();
+      for (size_t i : std::set<size_t>{0, 1, n / 3, n / 2, n - 2, n - 1}) {
+        if (i >= n) continue;
+        ChartFixture cut(34);
+        cut.stock().minAll = full.stock().minAll;
+        cut.view.period = period;
+        if (i + 1 < n) {
+          // Before the next bar: its first day, or its first minute.
+          const int minute = isMinutePeriod(period) ? times[i + 1] / 100 * 60 + times[i + 1] % 100 : -1;
+          keepBefore(cut.stock(), dates[i + 1], minute);
+        }
+        const ChartSeries c = chartSeries(cut.ctx(), 0);
+        ASSERT_EQ(c.bars.size(), i + 1) << "period " << period << " bar " << i;
+        FormulaRunPtr part = runSeriesFormula(def, c, cut.ctx());
+        ASSERT_TRUE(part->ok) << part->error;
+        for (size_t line = 0; line < all->lines.size(); ++line)
+          EXPECT_TRUE(same(part->lines[line].values[i], all->lines[line].values[i]))
+              << "period " << period << " bar " << i << " line " << all->lines[line].name << ": "
+              << part->lines[line].values[i] << " != " << all->lines[line].values[i];
       }
-      const ChartSeries c = chartSeries(cut.ctx(), 0);
-      ASSERT_EQ(c.bars.size(), i + 1) << "period " << period << " bar " << i;
-      FormulaRunPtr part = runSeriesFormula(def, c, cut.ctx());
-      ASSERT_TRUE(part->ok) << part->error;
-      for (size_t line = 0; line < all->lines.size(); ++line)
-        EXPECT_TRUE(same(part->lines[line].values[i], all->lines[line].values[i]))
-            << "period " << period << " bar " << i << " line " << all->lines[line].name << ": "
-            << part->lines[line].values[i] << " != " << all->lines[line].values[i];
     }
   }
 }
