@@ -1,5 +1,5 @@
 // All 36 built-in formulas compiled and run together, as a chart that shows every indicator
-// would do on each paint. Goals: 100,000 bars under 25 ms; 1.9 million bars (the 1-minute
+// would do on each paint. Goals: 100,000 bars under 15 ms; 1.9 million bars (the 1-minute
 // history) under 500 ms. bench_formula_vs_tulip prints the same figures beside the library's.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,7 @@ zor::FormulaInput makeBars(int n) {
     in.amount.push_back(in.volume.back() * close);
     price = close;
   }
+  in.finite = true;  // as the charts' input adapter vouches for its bars
   return in;
 }
 

@@ -7,9 +7,10 @@
 // Built without it (as the normal build does), the side-by-side part is skipped with a
 // message and the engine's own figures are still printed.
 //
-// Each figure is the median of many timed repetitions after a warm-up, in milliseconds; the
-// engine and the library are timed in turn, so that the load of a shared machine falls on both
-// alike. The engine's figure is one runFormula of the built-in formula, compiled once
+// Each figure is the median of many timed repetitions after a warm-up, in milliseconds, with
+// the best (fastest) repetition beside it: on a busy machine the best is the nearer to what
+// the code costs alone. The engine and the library are timed in turn, so that the load of a
+// shared machine falls on both alike. The engine's figure is one runFormula of the built-in formula, compiled once
 // beforehand, with its default parameters; the library's is the call the row names (the one
 // the engine was first compared with; for RSI also the three calls that give its three lines).
 //
@@ -60,12 +61,20 @@ FormulaInput makeBars(int n) {
     in.amount.push_back(in.volume.back() * close);
     price = close;
   }
+  in.finite = true;  // as the charts' input adapter vouches for its bars
   return in;
 }
 
-double median(std::vector<double> ms) {
+// The median and the best of a set of timings.
+struct Timing {
+  double median = 0;
+  double best = 0;
+};
+
+Timing summary(std::vector<double> ms) {
+  if (ms.empty()) return {};
   std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  return {ms[ms.size() / 2], ms.front()};
 }
 
 double timeMs(const std::function<void()>& work) {
@@ -75,9 +84,9 @@ double timeMs(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-// Medians of the two workloads timed in turn, so that the load of a shared machine falls on
+// Timings of the two workloads timed in turn, so that the load of a shared machine falls on
 // both alike. `b` may be empty.
-std::pair<double, double> medianMs(int repetitions, const std::function<void()>& a,
+std::pair<Timing, Timing> timeBoth(int repetitions, const std::function<void()>& a,
                                    const std::function<void()>& b = {}) {
   for (int k = 0; k < 3; ++k) {  // warm-up: caches, the engine's kept buffers
     a();
@@ -88,7 +97,7 @@ std::pair<double, double> medianMs(int repetitions, const std::function<void()>&
     ma.push_back(timeMs(a));
     if (b) mb.push_back(timeMs(b));
   }
-  return {median(ma), b ? median(mb) : 0.0};
+  return {summary(ma), summary(mb)};
 }
 
 // The built-in formula `name`, compiled once; each call of the result is one run.
@@ -161,11 +170,11 @@ std::function<void()> tulipWork(const std::vector<TulipCall>& calls, int n) {
 }
 #endif
 
-double allBuiltinsMs(const FormulaInput& in, int repetitions) {
+Timing allBuiltins(const FormulaInput& in, int repetitions) {
   std::vector<OutputLine> lines;
   std::vector<DrawingItem> drawings;
   std::string error;
-  return medianMs(repetitions, [&] {
+  return timeBoth(repetitions, [&] {
     for (const FormulaDef& def : builtinFormulas()) {
       if (!compileAndRunFormula(def, in, lines, drawings, error)) {
         std::fprintf(stderr, "%s: %s\n", def.name.c_str(), error.c_str());
@@ -209,9 +218,11 @@ int main(int argc, char** argv) {
   };
 #undef ZOR_CALLS
 
-  std::printf("Formula engine beside Tulip Indicators, %d bars, median of %d runs (ms)\n\n", n, repetitions);
+  std::printf("Formula engine beside Tulip Indicators, %d bars, %d runs (ms: median / best)\n\n", n,
+              repetitions);
 #ifdef ZOR_WITH_TULIP
-  std::printf("| Indicator | engine | library call | library | ratio |\n|---|---|---|---|---|\n");
+  std::printf("| Indicator | engine | library call | library | ratio of medians | ratio of bests |\n"
+              "|---|---|---|---|---|---|\n");
 #else
   std::printf("(Tulip Indicators not built in: the side-by-side part is skipped. Run\n"
               " scripts/bench-formula-vs-tulip.sh to fetch the library and compare.)\n\n");
@@ -219,18 +230,21 @@ int main(int argc, char** argv) {
 #endif
   for (const Row& r : rows) {
 #ifdef ZOR_WITH_TULIP
-    const auto [engine, library] = medianMs(repetitions, engineWork(r.formula, in), tulipWork(r.calls, n));
-    std::printf("| %s | %.3f | %s | %.3f | %.2fx |\n", r.formula, engine, r.library, library, engine / library);
+    const auto [engine, library] = timeBoth(repetitions, engineWork(r.formula, in), tulipWork(r.calls, n));
+    std::printf("| %s | %.3f / %.3f | %s | %.3f / %.3f | %.2fx | %.2fx |\n", r.formula, engine.median, engine.best,
+                r.library, library.median, library.best, engine.median / library.median, engine.best / library.best);
 #else
-    const double engine = medianMs(repetitions, engineWork(r.formula, in)).first;
-    std::printf("| %s | %.3f |\n", r.formula, engine);
+    const Timing engine = timeBoth(repetitions, engineWork(r.formula, in)).first;
+    std::printf("| %s | %.3f / %.3f |\n", r.formula, engine.median, engine.best);
 #endif
     std::fflush(stdout);
   }
 
-  std::printf("\nAll %d built-ins, compiled and run (median of runs, ms):\n", kBuiltinFormulaCount);
-  std::printf("  %d bars: %.1f\n", n, allBuiltinsMs(in, std::max(5, repetitions / 5)));
+  std::printf("\nAll %d built-ins, compiled and run (ms: median / best):\n", kBuiltinFormulaCount);
+  const Timing all = allBuiltins(in, std::max(5, repetitions / 5));
+  std::printf("  %d bars: %.1f / %.1f\n", n, all.median, all.best);
   const FormulaInput minutes = makeBars(1900000);
-  std::printf("  %d bars: %.1f\n", 1900000, allBuiltinsMs(minutes, std::max(3, repetitions / 20)));
+  const Timing allMinutes = allBuiltins(minutes, std::max(3, repetitions / 20));
+  std::printf("  %d bars: %.1f / %.1f\n", 1900000, allMinutes.median, allMinutes.best);
   return 0;
 }

@@ -2,6 +2,8 @@
 //
 // The whole input is the formula text; a hash of it chooses the bars (1 to 80 of them, with or
 // without missing prices, dates and times), so every corpus file is a readable formula.
+// With dates, the bars are run as a chart period whose other periods hold the same bars, so
+// references to other periods (CLOSE#WEEK) run too.
 // Invariants: compiling or running either succeeds or fails with one message; a successful
 // run gives output lines of exactly n values, each finite or noValue, and drawing items at
 // bars of the input (or -1) with finite values. Hangs are caught by libFuzzer's -timeout;
@@ -90,10 +92,22 @@ inline void checkRun(const uint8_t* data, size_t size) {
   }
   ZOR_FUZZ_CHECK(error.empty());
   ZOR_FUZZ_CHECK(where.position == -1);
+  // With dates the bars are some chart period's, and every other period offers the same bars
+  // (whatever their order): references to other periods run over them.
+  FormulaEnvironment env;
+  if (!in.dates.empty()) {
+    env.period = int32_t((fnv1a(data, size) >> 12) % kFormulaPeriodCount);
+    env.otherPeriods = [&in](int32_t, PeriodSeries& out) {
+      out.bars = in;
+      out.dates = in.dates;
+      out.times = in.times;
+      return true;
+    };
+  }
   std::vector<OutputLine> lines;
   std::vector<DrawingItem> drawings;
   const std::vector<double> values = {double(size % 7), 2.5};
-  if (!runFormula(compiled, in, values, lines, drawings, error)) {
+  if (!runFormula(compiled, in, values, env, lines, drawings, error)) {
     ZOR_FUZZ_CHECK(!error.empty());
     return;
   }
@@ -116,7 +130,7 @@ inline void checkRun(const uint8_t* data, size_t size) {
   // A compiled formula runs again with the same result.
   std::vector<OutputLine> again;
   std::vector<DrawingItem> againDrawings;
-  ZOR_FUZZ_CHECK(runFormula(compiled, in, values, again, againDrawings, error));
+  ZOR_FUZZ_CHECK(runFormula(compiled, in, values, env, again, againDrawings, error));
   ZOR_FUZZ_CHECK(again.size() == lines.size() && againDrawings.size() == drawings.size());
 }
 

@@ -247,19 +247,26 @@ std::vector<int32_t> displayDays(const StockRecord& rec, bool merged) {
 
 }  // namespace
 
+void chartBarDates(const ChartSeries& s, const StockRecord& rec, std::vector<int32_t>& dates,
+                   std::vector<int32_t>& times) {
+  if (!isMinutePeriod(s.key.period)) {
+    dates.resize(s.bars.size());
+    for (size_t i = 0; i < s.bars.size(); ++i) dates[i] = s.bars[i].dateInt();
+    times.assign(s.bars.size(), 0);
+  } else if (s.key.cut != CutNone) {
+    minuteBarDates(s.bars, s.dayDates, dates, times);
+  } else {
+    minuteBarDates(s.bars, displayDays(rec, s.key.merged != 0), dates, times);
+  }
+}
+
 void fillChartFormulaInput(const ChartSeries& s, const StockRecord& rec, TradeMode mode, FormulaInput& out) {
   fillFormulaPrices(s.bars, out);
   if (s.masked) {
     out.dates.clear();
     out.times.clear();
-  } else if (!isMinutePeriod(s.key.period)) {
-    out.dates.resize(s.bars.size());
-    for (size_t i = 0; i < s.bars.size(); ++i) out.dates[i] = s.bars[i].dateInt();
-    out.times.assign(s.bars.size(), 0);
-  } else if (s.key.cut != CutNone) {
-    minuteBarDates(s.bars, s.dayDates, out.dates, out.times);
   } else {
-    minuteBarDates(s.bars, displayDays(rec, s.key.merged != 0), out.dates, out.times);
+    chartBarDates(s, rec, out.dates, out.times);
   }
 }
 

@@ -63,6 +63,10 @@ ChartSeries chartSeries(const ChartContext& ctx, int stockIdx);
 FormulaInput chartFormulaInput(const ChartSeries& s, const StockRecord& rec, TradeMode mode);
 // The same written into `out`, reusing its memory.
 void fillChartFormulaInput(const ChartSeries& s, const StockRecord& rec, TradeMode mode, FormulaInput& out);
+// Each bar's date (yyyymmdd) and time (hhmm of its first minute, 0 for day-based bars), also
+// for a masked series: they place the bars in other periods and never reach a formula.
+void chartBarDates(const ChartSeries& s, const StockRecord& rec, std::vector<int32_t>& dates,
+                   std::vector<int32_t>& times);
 
 // Dates and times of the bars of a minute-period series whose days are `days` in order (each
 // day's bars consecutive and ascending in time; a new day starts where the "MM-DD" of the label

@@ -5,6 +5,7 @@
 #include <list>
 #include <mutex>
 
+#include "formula/formula_store.h"
 #include "formula/parser.h"
 
 namespace zor {
@@ -15,12 +16,14 @@ struct RunKey {
   SeriesKey series;
   bool datesHidden = false;
   std::string source;
+  std::string references;  // the referenced formulas as they are now (formulaReferenceKey)
   std::vector<std::string> paramNames;
   std::vector<double> paramDefaults;
   std::vector<double> values;
 
   bool operator==(const RunKey& o) const {
-    return series == o.series && datesHidden == o.datesHidden && source == o.source && paramNames == o.paramNames &&
+    return series == o.series && datesHidden == o.datesHidden && source == o.source && references == o.references &&
+           paramNames == o.paramNames &&
            sameNumbers(paramDefaults, o.paramDefaults) && sameNumbers(values, o.values);
   }
   // Bitwise, so that NaN parameters compare equal to themselves and -0 differs from 0.
@@ -57,12 +60,15 @@ size_t runBytes(const FormulaRun& r) {
   return n;
 }
 
-FormulaRunPtr execute(const FormulaDef& def, const std::vector<double>& values, const FormulaInput& input) {
+FormulaRunPtr execute(const FormulaDef& def, const std::vector<double>& values, const FormulaInput& input,
+                      const std::function<void(FormulaEnvironment&)>& fillEnvironment) {
   auto run = std::make_shared<FormulaRun>();
   gRunCount.fetch_add(1);
   CompiledFormula compiled;
-  if (!compileFormula(def.source, def.params, compiled, run->error)) return run;
-  run->ok = runFormula(compiled, input, values, run->lines, run->items, run->error);
+  if (!compileFormula(def.source, def.params, chartFormulaScope(def), compiled, run->error)) return run;
+  FormulaEnvironment env;
+  if (fillEnvironment && compiled.usesPeriods) fillEnvironment(env);
+  run->ok = runFormula(compiled, input, values, env, run->lines, run->items, run->error);
   if (!run->ok) {
     run->lines.clear();
     run->items.clear();
@@ -104,17 +110,25 @@ std::vector<double> currentParamValues(const FormulaDef& def) {
   return v;
 }
 
+FormulaScope chartFormulaScope(const FormulaDef& def) {
+  FormulaScope scope;
+  scope.lookup = [](std::string_view name) { return findFormula(name); };
+  scope.self = def.name;
+  return scope;
+}
+
 FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& values, const SeriesKey& series,
-                              bool datesHidden, const std::function<void(FormulaInput&)>& fillInput) {
+                              bool datesHidden, const std::function<void(FormulaInput&)>& fillInput,
+                              const std::function<void(FormulaEnvironment&)>& fillEnvironment) {
   // Bars never registered through barsChanged have no generation to tell them apart: such a
   // series is run afresh every time.
   if (series.generation == 0) {
     FormulaInput input;
     fillInput(input);
-    return execute(def, values, input);
+    return execute(def, values, input, fillEnvironment);
   }
 
-  RunKey key{series, datesHidden, def.source, {}, {}, values};
+  RunKey key{series, datesHidden, def.source, formulaReferenceKey(def.source, chartFormulaScope(def)), {}, {}, values};
   for (const FormulaParam& p : def.params) {
     key.paramNames.push_back(p.name);
     key.paramDefaults.push_back(p.defaultValue);
@@ -128,7 +142,7 @@ FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& 
       }
   }
   std::shared_ptr<const FormulaInput> input = inputFor(series, datesHidden, fillInput);
-  FormulaRunPtr run = execute(def, values, *input);
+  FormulaRunPtr run = execute(def, values, *input, fillEnvironment);
   std::list<RunEntry> evicted;
   {
     std::lock_guard<std::mutex> lock(gLock);
@@ -151,9 +165,62 @@ FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& 
   return run;
 }
 
+double priceTickOf(const StockRecord& rec) {
+  for (const char* fund : {"51", "56", "58", "15", "16"})
+    if (rec.code.compare(0, 2, fund) == 0) return 0.001;
+  return 0.01;
+}
+
+bool chartPeriodSeries(const ChartContext& ctx, int stockIdx, int32_t period, PeriodSeries& out) {
+  if (!ctx.market.valid(stockIdx) || period < 0 || period >= kPeriodCount) return false;
+  ChartView view = ctx.view;
+  view.period = period;
+  ChartContext other(ctx.market, view, ctx.train, ctx.replay);
+  other.tradeMode = ctx.tradeMode;
+  other.tradeTab = ctx.tradeTab;
+  other.liveStockIdx = ctx.liveStockIdx;
+  const ChartSeries s = chartSeries(other, stockIdx);
+  if (s.bars.empty()) return false;
+  const StockRecord& rec = ctx.market.stocks[size_t(stockIdx)];
+  fillChartFormulaInput(s, rec, ctx.tradeMode, out.bars);
+  chartBarDates(s, rec, out.dates, out.times);
+  return true;
+}
+
+namespace {
+
+// The series' period and its bars' dates (also where a blind game hides them from the
+// formula), and the price step of the instrument.
+void seriesEnvironment(const ChartSeries& s, const StockRecord& rec, FormulaEnvironment& env) {
+  env.period = s.key.period;
+  if (s.masked) chartBarDates(s, rec, env.dates, env.times);
+  env.priceTick = priceTickOf(rec);
+}
+
+}  // namespace
+
+FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, const ChartContext& ctx) {
+  if (!ctx.market.valid(s.stockIdx)) return std::make_shared<FormulaRun>();
+  const StockRecord& rec = ctx.market.stocks[size_t(s.stockIdx)];
+  // A shorter period of a game's day-based chart shows the game's sub-bars of the current
+  // day, which the series itself does not name.
+  SeriesKey key = s.key;
+  if (key.cut == CutGameDays) key.cutSub = ctx.train.sub;
+  return runChartFormula(
+      def, currentParamValues(def), key, s.masked,
+      [&](FormulaInput& in) { fillChartFormulaInput(s, rec, ctx.tradeMode, in); },
+      [&](FormulaEnvironment& env) {
+        seriesEnvironment(s, rec, env);
+        env.otherPeriods = [&ctx, &s](int32_t period, PeriodSeries& out) {
+          return chartPeriodSeries(ctx, s.stockIdx, period, out);
+        };
+      });
+}
+
 FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, const StockRecord& rec, TradeMode mode) {
-  return runChartFormula(def, currentParamValues(def), s.key, s.masked,
-                         [&](FormulaInput& in) { fillChartFormulaInput(s, rec, mode, in); });
+  return runChartFormula(
+      def, currentParamValues(def), s.key, s.masked, [&](FormulaInput& in) { fillChartFormulaInput(s, rec, mode, in); },
+      [&](FormulaEnvironment& env) { seriesEnvironment(s, rec, env); });
 }
 
 void clearChartFormulaCache() {

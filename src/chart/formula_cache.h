@@ -23,15 +23,33 @@ struct FormulaRun {
 };
 using FormulaRunPtr = std::shared_ptr<const FormulaRun>;
 
+// Where the charts find the formulas a formula refers to (KDJ.K): the user formulas, then the
+// built-ins; `def` itself is named so that it cannot refer to itself.
+FormulaScope chartFormulaScope(const FormulaDef& def);
+
 // Runs `def` over the series. `values` are the parameter values by position (the formula's own
 // defaults for the rest); `datesHidden` says the input carries no dates. `fillInput` writes the
 // input when no reusable result exists; inputs are shared between the formulas of one series,
 // and the memory of the input of the series shown before is reused for the next.
+// `fillEnvironment` says what the run may read besides the input (the series' period, other
+// periods' bars); without it the formula can refer to no other period. A kept result is reused
+// only while the formulas `def` refers to are unchanged.
 FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& values, const SeriesKey& series,
-                              bool datesHidden, const std::function<void(FormulaInput&)>& fillInput);
+                              bool datesHidden, const std::function<void(FormulaInput&)>& fillInput,
+                              const std::function<void(FormulaEnvironment&)>& fillEnvironment = {});
 
-// The run of `def` with its own parameter values over a K-line chart series.
+// The run of `def` with its own parameter values over a K-line chart series. With the chart's
+// context, references to other periods read them as the chart would show them now (a game
+// or replay cut applied); without it, only longer periods made of the series' own bars.
+FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, const ChartContext& ctx);
 FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, const StockRecord& rec, TradeMode mode);
+
+// The bars of `period` for the instrument `stockIdx` as the chart of that period would show
+// them now, with their dates and times.
+bool chartPeriodSeries(const ChartContext& ctx, int stockIdx, int32_t period, PeriodSeries& out);
+// Price step of an instrument for the limit-price functions: 0.001 for codes starting 51, 56,
+// 58, 15 or 16 (funds), else 0.01.
+double priceTickOf(const StockRecord& rec);
 
 // The parameter values a formula runs with: its parameters' current defaults.
 std::vector<double> currentParamValues(const FormulaDef& def);

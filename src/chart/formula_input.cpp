@@ -24,10 +24,11 @@ void fillFormulaPrices(std::span<const DayBar> bars, FormulaInput& in) {
     close[i] = priced ? b.close : noValue;
     const double volume = finite(b.volume);
     double amount = finite(b.amount);
-    if (!(amount > 0) && priced && !isNoValue(volume)) amount = b.close * volume;
+    if (!(amount > 0) && priced && !isNoValue(volume)) amount = finite(b.close * volume);
     vol[i] = volume;
     amo[i] = amount;
   }
+  in.finite = true;  // a valid bar's four prices are finite, an invalid bar's all missing
 }
 
 FormulaInput makeFormulaInput(std::span<const DayBar> bars, std::span<const int32_t> dates,

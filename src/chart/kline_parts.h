@@ -52,7 +52,7 @@ struct KLineParts {
   int visible() const { return std::max(0, std::min(w.count, int(series.bars.size()) - w.start)); }
   // The named formula's run over the series; nullptr when there is no such formula.
   FormulaRunPtr run(const FormulaDef* def) const {
-    return def ? runSeriesFormula(*def, series, rec, ctx.tradeMode) : nullptr;
+    return def ? runSeriesFormula(*def, series, ctx) : nullptr;
   }
 };
 

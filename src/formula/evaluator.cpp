@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "formula/library.h"
+#include "formula/period_runs.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -207,7 +208,8 @@ const double* EvalContext::inputSeries(int which) {
   constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull, kInfinity = 0x7FF0000000000000ull;
   constexpr uint64_t kNoValueBits = 0x7FF8000000000000ull;
   // First a scan that compiles to vector compares: no NaN and no infinity, nothing to clean.
-  const bool nonFinite = anyNonFinite(p, n);
+  // An input its producer vouches for needs none.
+  const bool nonFinite = !in.finite && anyNonFinite(p, n);
   int i = 0, a0 = 0, a1 = 0;
   auto odd = [&](int k) {
     uint64_t b;
@@ -279,6 +281,10 @@ SeriesValue EvalContext::evaluate(const ExprNode& node) {
   if (failed()) return constantValue(noValue);
   if (node.shared >= 0 && size_t(node.shared) < sharedReady.size()) {
     const size_t slot = size_t(node.shared);
+    if (!sharedReady[slot] && node.companion >= 0 && size_t(node.companion) < sharedReady.size() &&
+        !sharedReady[size_t(node.companion)] && evaluatePair(node)) {
+      return sharedValues[slot];
+    }
     if (!sharedReady[slot]) {
       SeriesValue v = isFusedNode(node) ? evaluateFused(node) : evaluateCall(node);
       if (failed()) {
@@ -300,25 +306,15 @@ SeriesValue EvalContext::evaluate(const ExprNode& node) {
     case NodeVariable: {
       auto it = variables.find(node.text);
       if (it != variables.end()) return it->second.expr ? evaluate(*it->second.expr) : it->second;
-      DataName d;
-      if (findDataName(node.text, d)) {
-        SeriesValue v = constantValue(noValue);
-        v.clean = true;  // checked on first use
-        switch (d) {
-          case DataClose: v.data = inputSeries(InClose); break;
-          case DataOpen: v.data = inputSeries(InOpen); break;
-          case DataHigh: v.data = inputSeries(InHigh); break;
-          case DataLow: v.data = inputSeries(InLow); break;
-          case DataVolume: v.data = inputSeries(InVolume); break;
-          case DataAmount: v.data = inputSeries(InAmount); break;
-          case DataCapital: v.constant = kCapital; break;
-          case DataNone: break;
-        }
-        return v;
-      }
+      SeriesValue v;
+      if (dataNameValue(*this, node.text, v)) return v;
       fail("未定义的标识符 '" + node.text + "'");
       return constantValue(noValue);
     }
+    case NodeReference:
+      return evaluateReference(node);
+    case NodePeriod:
+      return evaluatePeriod(node);
     case NodeUnary:
     case NodeBinary:
       return evaluateFused(node);
@@ -373,6 +369,89 @@ SeriesValue EvalContext::evaluateCall(const ExprNode& node) {
   return r;
 }
 
+bool EvalContext::evaluatePair(const ExprNode& node) {
+  size_t count = 0;
+  const LibraryFunction* table = libraryFunctions(count);
+  if (node.function < 0 || node.companionFunction < 0) return false;
+  const bool mean = table[node.function].fn == fn::ma;
+  const LibraryFn deviation = mean ? table[node.companionFunction].fn : table[node.function].fn;
+  SeriesValue x = evaluate(node.children[0]);
+  SeriesValue p = evaluate(node.children[1]);
+  // One number for the period (a series is read bar by bar by MA but by its last value by the
+  // deviations), and it must be there (a missing one means different things to the two).
+  const bool together = !failed() && x.data && !p.data && isValid(p.constant);
+  if (!together || !charge(2 * int64_t(n))) {
+    releaseValue(x);
+    releaseValue(p);
+    return false;
+  }
+  const int32_t means = acquire(), deviations = acquire();
+  fn::meanAndDeviation(deviation, x.data, n, roundToInt(p.constant, 1), bufferData(means), bufferData(deviations));
+  releaseValue(x);
+  releaseValue(p);
+  auto keep = [this](size_t slot, int32_t buffer) {
+    SeriesValue v;
+    v.data = bufferData(buffer);
+    v.clean = true;
+    v.shared = true;  // the buffer stays with the run: every occurrence reads it
+    sharedValues[slot] = v;
+    sharedReady[slot] = 1;
+  };
+  const size_t own = size_t(node.shared), other = size_t(node.companion);
+  keep(mean ? own : other, means);
+  keep(mean ? other : own, deviations);
+  return true;
+}
+
+SeriesValue EvalContext::evaluateReference(const ExprNode& node) {
+  if (!program || !links || node.function < 0 || size_t(node.function) >= program->references.size()) {
+    fail("公式引用 " + node.text + "." + node.string + " 未解析");
+    return constantValue(noValue);
+  }
+  const FormulaReference& ref = program->references[size_t(node.function)];
+  auto found = links->lines.find(ref.program.get());
+  if (found == links->lines.end()) {
+    std::vector<OutputLine> lines;
+    std::vector<DrawingItem> drawings;  // a referenced formula's drawings are not shown
+    std::string message;
+    int64_t used = 0;
+    const bool ok = runProgram(*ref.program, *input, ref.values, *links, lines, drawings, message, used);
+    if (!charge(used)) return constantValue(noValue);
+    if (!ok) {
+      fail("引用的公式 " + ref.name + " 无法计算：" + message);
+      return constantValue(noValue);
+    }
+    found = links->lines.emplace(ref.program.get(), std::move(lines)).first;
+  }
+  const std::vector<OutputLine>& lines = found->second;
+  SeriesValue v;
+  v.clean = true;
+  v.constant = noValue;
+  if (size_t(node.number) < lines.size()) v.data = lines[size_t(node.number)].values.data();
+  return v;
+}
+
+SeriesValue EvalContext::evaluatePeriod(const ExprNode& node) {
+  if (!program || !links || node.function < 0 || size_t(node.function) >= program->periodPrograms.size()) {
+    fail("周期引用 #" + node.text + " 未解析");
+    return constantValue(noValue);
+  }
+  const PeriodProgram& pp = program->periodPrograms[size_t(node.function)];
+  auto found = links->periodValues.find(pp.program.get());
+  if (found == links->periodValues.end()) {
+    std::vector<double> values;
+    if (!periodProgramValues(*this, pp, values)) {
+      giveDoubles(std::move(values));
+      return constantValue(noValue);
+    }
+    found = links->periodValues.emplace(pp.program.get(), std::move(values)).first;
+  }
+  SeriesValue v;
+  v.clean = true;
+  v.data = found->second.data();
+  return v;
+}
+
 // ---- runs ----
 
 bool isLibraryFunctionName(std::string_view upperName) { return findLibraryFunction(upperName) >= 0; }
@@ -382,8 +461,41 @@ bool isDataName(const std::string& upperName) {
   return findDataName(upperName, d);
 }
 
+bool dataNameValue(EvalContext& ctx, const std::string& upperName, SeriesValue& v) {
+  DataName d;
+  if (!findDataName(upperName, d)) return false;
+  v = constantValue(noValue);
+  v.clean = true;  // checked on first use
+  switch (d) {
+    case DataClose: v.data = ctx.inputSeries(InClose); break;
+    case DataOpen: v.data = ctx.inputSeries(InOpen); break;
+    case DataHigh: v.data = ctx.inputSeries(InHigh); break;
+    case DataLow: v.data = ctx.inputSeries(InLow); break;
+    case DataVolume: v.data = ctx.inputSeries(InVolume); break;
+    case DataAmount: v.data = ctx.inputSeries(InAmount); break;
+    case DataCapital: v.constant = kCapital; break;
+    case DataNone: break;
+  }
+  return true;
+}
+
 bool runFormula(const CompiledFormula& compiled, const FormulaInput& input, const std::vector<double>& paramValues,
                 std::vector<OutputLine>& outLines, std::vector<DrawingItem>& outDrawings, std::string& error) {
+  return runFormula(compiled, input, paramValues, FormulaEnvironment(), outLines, outDrawings, error);
+}
+
+bool runFormula(const CompiledFormula& compiled, const FormulaInput& input, const std::vector<double>& paramValues,
+                const FormulaEnvironment& environment, std::vector<OutputLine>& outLines,
+                std::vector<DrawingItem>& outDrawings, std::string& error) {
+  RunLinks links;
+  links.env = &environment;
+  int64_t steps = 0;
+  return runProgram(compiled, input, paramValues, links, outLines, outDrawings, error, steps);
+}
+
+bool runProgram(const CompiledFormula& compiled, const FormulaInput& input, const std::vector<double>& paramValues,
+                RunLinks& links, std::vector<OutputLine>& outLines, std::vector<DrawingItem>& outDrawings,
+                std::string& error, int64_t& steps) {
   for (OutputLine& line : outLines) giveDoubles(std::move(line.values));  // their memory serves this run
   outLines.clear();
   outDrawings.clear();
@@ -414,6 +526,15 @@ bool runFormula(const CompiledFormula& compiled, const FormulaInput& input, cons
   ctx.n = int(count);
   ctx.error = &error;
   ctx.drawings = &outDrawings;
+  ctx.program = &compiled;
+  ctx.paramValues = &paramValues;
+  ctx.links = &links;
+  ctx.environment = links.env;
+  struct StepsOut {  // the run's work, also when it stops early
+    EvalContext& ctx;
+    int64_t& steps;
+    ~StepsOut() { steps += ctx.steps; }
+  } stepsOut{ctx, steps};
   ctx.sharedValues.assign(size_t(compiled.sharedValues), SeriesValue());
   ctx.sharedReady.assign(size_t(compiled.sharedValues), 0);
 
@@ -490,8 +611,14 @@ bool runFormula(const CompiledFormula& compiled, const FormulaInput& input, cons
 
 bool compileAndRunFormula(const FormulaDef& def, const FormulaInput& input, std::vector<OutputLine>& outLines,
                           std::vector<DrawingItem>& outDrawings, std::string& error) {
+  return compileAndRunFormula(def, input, FormulaScope(), FormulaEnvironment(), outLines, outDrawings, error);
+}
+
+bool compileAndRunFormula(const FormulaDef& def, const FormulaInput& input, const FormulaScope& scope,
+                          const FormulaEnvironment& environment, std::vector<OutputLine>& outLines,
+                          std::vector<DrawingItem>& outDrawings, std::string& error) {
   CompiledFormula compiled;
-  if (!compileFormula(def.source, def.params, compiled, error)) {
+  if (!compileFormula(def.source, def.params, scope, compiled, error)) {
     for (OutputLine& line : outLines) giveDoubles(std::move(line.values));
     outLines.clear();
     outDrawings.clear();
@@ -500,7 +627,7 @@ bool compileAndRunFormula(const FormulaDef& def, const FormulaInput& input, std:
   std::vector<double> defaults;
   defaults.reserve(def.params.size());
   for (const FormulaParam& p : def.params) defaults.push_back(p.defaultValue);
-  return runFormula(compiled, input, defaults, outLines, outDrawings, error);
+  return runFormula(compiled, input, defaults, environment, outLines, outDrawings, error);
 }
 
 }  // namespace zor

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ struct FormulaInput {
   std::vector<double> open, high, low, close, volume, amount;
   std::vector<int32_t> dates;
   std::vector<int32_t> times;
+  // Set by a producer that guarantees every value of the six series finite or noValue, and each
+  // bar's four prices all present or all missing (the charts' input adapter): runs then need not
+  // look for infinities and stray NaNs.
+  bool finite = false;
 };
 
 // Line styles set by the modifiers after a statement.
@@ -115,6 +120,72 @@ struct DrawingItem {
 
 struct CompiledFormula;  // defined by the parser
 
+// ---- references to other formulas and other periods ----
+
+// The periods a formula can name after '#' (CLOSE#WEEK, MACD.DIF#MONTH). The values are the
+// chart period codes the whole program stores; keep them.
+enum FormulaPeriod : int32_t {
+  PeriodOfDay = 0,
+  PeriodOfWeek = 1,
+  PeriodOfMonth = 2,
+  PeriodOfMin60 = 3,
+  PeriodOfMin30 = 4,
+  PeriodOfMin15 = 5,
+  PeriodOfMin5 = 6,
+  PeriodOfMin1 = 7,
+  PeriodOfDay10 = 8,
+  PeriodOfDay45 = 9,
+  PeriodOfSeason = 10,
+  PeriodOfYear = 11,
+};
+constexpr int32_t kFormulaPeriodCount = 12;
+
+// The name written after '#' for a period ("WEEK"), or "" for a code outside the table.
+const char* formulaPeriodName(int32_t period);
+// The period of an upper-case name written after '#' ("WEEK", "MIN5", "DAY10"), -1 when the
+// name is not one.
+int32_t formulaPeriodOf(std::string_view upperName);
+
+// Finds a formula by name, ASCII case ignored (user formulas before built-ins, as the charts
+// look formulas up); nullptr when there is none.
+using FormulaLookup = std::function<const FormulaDef*(std::string_view name)>;
+
+// Where compiling looks up the formulas a text refers to (KDJ.K, MACD.DIF#WEEK).
+struct FormulaScope {
+  FormulaLookup lookup;  // empty: the built-in formulas only
+  std::string self;      // the name of the formula being compiled, when it has one
+};
+
+// The bars of one period as a chart shows them at the moment of the run: a game or a replay
+// cut applies as it does to the chart itself. `bars` is a run input (without dates and times
+// in a blind game); `dates` (yyyymmdd) and `times` (hhmm) hold one entry per bar in every
+// case: they only place the bars in their periods and never reach a formula.
+struct PeriodSeries {
+  FormulaInput bars;
+  std::vector<int32_t> dates;
+  std::vector<int32_t> times;
+};
+// Fills `out` with the bars of `period`; false when there are none.
+using PeriodSource = std::function<bool(int32_t period, PeriodSeries& out)>;
+
+// What a run may read besides its own bars.
+struct FormulaEnvironment {
+  // The period of the run's bars, -1 when unknown: then no other period can be referred to.
+  int32_t period = -1;
+  // Dates and times of the run's bars for placing them in longer periods, when the input
+  // carries none (a blind game hides them from the formula). Empty: the input's own.
+  std::vector<int32_t> dates;
+  std::vector<int32_t> times;
+  // The bars of other periods. Empty: only periods made of the run's own bars (a week of
+  // daily bars) can be referred to; the others give no value.
+  PeriodSource otherPeriods;
+  // Price step of the instrument for ZTPRICE and DTPRICE (0.001 for funds, else 0.01).
+  double priceTick = 0.01;
+};
+
+// The environment of a trial run over makeTrialInput's daily bars (formula_params.h).
+FormulaEnvironment dailyEnvironment();
+
 // A compile error: the message as shown, and where in the text it points so that an editor can
 // put the caret there. position is a byte offset in the text as the lexer normalises it
 // (normalizeFormulaText: a full-width character there counts as one byte), the number the
@@ -126,17 +197,37 @@ struct FormulaError {
 };
 
 // Compiles `text` with its parameter table; on failure `error` holds one Chinese message.
+// References to other formulas (KDJ.K) are looked up among the built-ins only.
 bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, CompiledFormula& out,
                     std::string& error);
 // The same, with the error's position beside its message.
 bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, CompiledFormula& out,
                     FormulaError& error);
+// The same, looking referenced formulas up in `scope`. Each one found is compiled with it, with
+// its parameters' current values, so a run uses them as they were at this moment.
+bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, const FormulaScope& scope,
+                    CompiledFormula& out, FormulaError& error);
+bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, const FormulaScope& scope,
+                    CompiledFormula& out, std::string& error);
+
+// What a formula's results depend on besides its own text and parameters: the names, sources
+// and parameter tables of the formulas it refers to, directly or through them, as `scope`
+// finds them now. Empty for a text without references. A cache of results keys on it.
+std::string formulaReferenceKey(const std::string& text, const FormulaScope& scope);
 
 // Runs a compiled formula. paramValues are matched to the parameter table by position and may
 // be shorter (the rest take their defaults). Outputs are cleared on entry; on failure `error`
 // holds one message and the outputs must not be used.
 bool runFormula(const CompiledFormula& compiled, const FormulaInput& input, const std::vector<double>& paramValues,
                 std::vector<OutputLine>& outLines, std::vector<DrawingItem>& outDrawings, std::string& error);
+// The same with what the run may read besides its bars (other periods, the price step).
+//
+// A value of another period (EXPR#WEEK) at a bar is that period's value as it stood at the
+// bar: the longer bar in progress is built from the run's bars up to and including it, and a
+// shorter period gives its last bar within it. Nothing after the bar is ever read.
+bool runFormula(const CompiledFormula& compiled, const FormulaInput& input, const std::vector<double>& paramValues,
+                const FormulaEnvironment& environment, std::vector<OutputLine>& outLines,
+                std::vector<DrawingItem>& outDrawings, std::string& error);
 
 // Hands the memory of results no longer needed back to the runs of this thread, so that the
 // next run over as many bars writes into it instead of faulting in fresh pages. `lines` is
@@ -145,6 +236,10 @@ void recycleOutputLines(std::vector<OutputLine>& lines);
 
 // Compiles def.source with def.params and runs it with the parameters' defaults.
 bool compileAndRunFormula(const FormulaDef& def, const FormulaInput& input, std::vector<OutputLine>& outLines,
+                          std::vector<DrawingItem>& outDrawings, std::string& error);
+// The same with the formulas it refers to looked up in `scope` and the run's environment.
+bool compileAndRunFormula(const FormulaDef& def, const FormulaInput& input, const FormulaScope& scope,
+                          const FormulaEnvironment& environment, std::vector<OutputLine>& outLines,
                           std::vector<DrawingItem>& outDrawings, std::string& error);
 
 // True when `upperName` is a function of the library or a drawing function (an upper-case

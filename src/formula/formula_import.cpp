@@ -150,25 +150,6 @@ bool isStatementLine(std::string_view line) {
          line.back() == ',';
 }
 
-// The text's first "NAME.FIELD" reference to another indicator's output (KDJ.K), or empty.
-std::string indicatorReferenceIn(std::string_view s) {
-  auto identByte = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           (unsigned char)c >= 0x80;
-  };
-  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (unsigned char)c >= 0x80; };
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    if (s[i] != '.' || !identByte(s[i - 1]) || !letter(s[i + 1])) continue;
-    size_t b = i;
-    while (b > 0 && identByte(s[b - 1])) --b;
-    if (!letter(s[b])) continue;  // "1.5E" is a number
-    size_t e = i + 1;
-    while (e < s.size() && identByte(s[e])) ++e;
-    return std::string(s.substr(b, e - b));
-  }
-  return {};
-}
-
 std::string withoutCarriageReturns(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -196,7 +177,7 @@ std::string paramListText(const std::vector<FormulaParam>& params) {
 // Names the completion declared that the text gives values for elsewhere take those values,
 // and are no longer reported as given no value. The formula is run once more with them, and
 // keeps the conventional values if it then fails.
-void takeValuesFromHints(const std::vector<FormulaParam>& rows, ImportResult& r) {
+void takeValuesFromHints(const std::vector<FormulaParam>& rows, const FormulaScope& scope, ImportResult& r) {
   if (rows.empty()) return;
   std::vector<FormulaParam> params = r.params;
   std::vector<std::string> added;
@@ -218,7 +199,7 @@ void takeValuesFromHints(const std::vector<FormulaParam>& rows, ImportResult& r)
   std::vector<OutputLine> lines;
   std::vector<DrawingItem> drawings;
   std::string error;
-  if (!compileAndRunFormula(def, makeTrialInput(60), lines, drawings, error)) return;
+  if (!compileAndRunFormula(def, makeTrialInput(60), scope, dailyEnvironment(), lines, drawings, error)) return;
   r.params = std::move(params);
   r.added = std::move(added);
 }
@@ -249,7 +230,8 @@ std::string cleanFormulaText(std::string_view text) {
   return out;
 }
 
-ImportResult extractFormulaFromText(std::string_view text, std::string_view defaultName, bool completeParams) {
+ImportResult extractFormulaFromText(std::string_view text, std::string_view defaultName, bool completeParams,
+                                    const FormulaScope& scope) {
   ImportResult r;
   std::string cleaned = withoutCarriageReturns(cleanFormulaText(text));
   std::string_view all(cleaned);
@@ -326,16 +308,18 @@ ImportResult extractFormulaFromText(std::string_view text, std::string_view defa
     return r;
   }
   if (completeParams) {
-    r.ok = compileWithParamCompletion(r.source, r.params, r.added, r.error);
-    if (r.ok) takeValuesFromHints(hints, r);
+    r.ok = compileWithParamCompletion(r.source, r.params, scope, r.added, r.error);
+    if (r.ok) takeValuesFromHints(hints, scope, r);
   } else {
     CompiledFormula compiled;
-    r.ok = compileFormula(r.source, r.params, compiled, r.error);
+    r.ok = compileFormula(r.source, r.params, scope, compiled, r.error);
   }
-  if (!r.ok && startsWith(r.error, "无法识别的字符 '.'")) {
-    std::string ref = indicatorReferenceIn(r.source);
-    if (!ref.empty())
-      r.error += "\n（" + ref + " 是对其他指标输出的引用，本程序不支持这种写法；请把所引用指标的计算语句写进公式里。）";
+  if (r.ok) {
+    for (const FormulaParam& d : declaredParams(r.source)) {
+      bool listed = false;
+      for (const FormulaParam& p : r.params) listed = listed || p.name == d.name;
+      if (!listed) r.params.push_back(d);
+    }
   }
   return r;
 }
@@ -357,8 +341,10 @@ int importFormulaFile(FormulaStore& store, const std::string& path, bool permane
 
   std::vector<ImportCandidate> candidates;
   std::string failures;
+  FormulaScope scope;
+  scope.lookup = [&store](std::string_view name) { return findFormula(store, name); };
   if (!hasFormulaBlock(text)) {
-    ImportResult r = extractFormulaFromText(text, formulaNameFromPath(path), true);
+    ImportResult r = extractFormulaFromText(text, formulaNameFromPath(path), true, scope);
     if (r.ok) {
       ImportCandidate c;
       c.def.name = r.name;
@@ -380,7 +366,17 @@ int importFormulaFile(FormulaStore& store, const std::string& path, bool permane
     }
   } else {
     std::string_view all(text);
-    for (const FormulaBlockSpan& span : findFormulaBlocks(all)) {
+    const std::vector<FormulaBlockSpan> spans = findFormulaBlocks(all);
+    // The file's formulas may refer to each other: they are found before the stored ones.
+    std::vector<FormulaDef> inFile;
+    for (const FormulaBlockSpan& span : spans)
+      if (!span.atEnd) inFile.push_back(parseFormulaBlock(all.substr(span.begin, span.end - span.begin)));
+    scope.lookup = [&store, &inFile](std::string_view name) -> const FormulaDef* {
+      for (const FormulaDef& d : inFile)
+        if (!d.name.empty() && equalsIgnoreCase(d.name, name)) return &d;
+      return findFormula(store, name);
+    };
+    for (const FormulaBlockSpan& span : spans) {
       ImportCandidate c;
       c.def = parseFormulaBlock(all.substr(span.begin, span.end - span.begin));
       if (c.def.name.empty()) continue;
@@ -391,7 +387,8 @@ int importFormulaFile(FormulaStore& store, const std::string& path, bool permane
       }
       std::vector<std::string> added;
       std::string error;
-      if (!compileWithParamCompletion(c.def.source, c.def.params, added, error)) {
+      scope.self = c.def.name;
+      if (!compileWithParamCompletion(c.def.source, c.def.params, scope, added, error)) {
         failures += "【" + c.def.name + "】" + error + "\n";
         continue;
       }

@@ -32,7 +32,10 @@ std::string cleanFormulaText(std::string_view text);
 
 // Picks the formula statements out of free text and compiles them (with parameter completion
 // when completeParams is set).
-ImportResult extractFormulaFromText(std::string_view text, std::string_view defaultName, bool completeParams);
+// Parameters the text declares itself (INPUT:N(9,1,60);) join the result's table, so that the
+// parameter windows show them; formulas it refers to (KDJ.K) are looked up in `scope`.
+ImportResult extractFormulaFromText(std::string_view text, std::string_view defaultName, bool completeParams,
+                                    const FormulaScope& scope = FormulaScope());
 
 // The file name without directory and extension: the part after the last '\' or '/', cut
 // before its last '.' unless that is its first character.

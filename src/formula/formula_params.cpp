@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formula/parser.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -64,8 +65,23 @@ bool isDeclarableParamName(std::string_view name) {
 
 bool compileWithParamCompletion(const std::string& source, std::vector<FormulaParam>& params,
                                 std::vector<std::string>& added, std::string& error) {
+  return compileWithParamCompletion(source, params, FormulaScope(), added, error);
+}
+
+std::vector<FormulaParam> declaredParams(const std::string& source) {
+  std::vector<FormulaToken> tokens;
+  std::vector<FormulaStatement> statements;
+  std::vector<FormulaParam> declared;
+  FormulaError error;
+  if (!tokenizeFormula(source, tokens, error) || !parseFormula(tokens, statements, declared, error)) return {};
+  return declared;
+}
+
+bool compileWithParamCompletion(const std::string& source, std::vector<FormulaParam>& params,
+                                const FormulaScope& scope, std::vector<std::string>& added, std::string& error) {
   error.clear();
   const FormulaInput trial = makeTrialInput(60);
+  const FormulaEnvironment environment = dailyEnvironment();
   FormulaDef def;
   def.source = source;
   std::vector<OutputLine> lines;
@@ -75,7 +91,7 @@ bool compileWithParamCompletion(const std::string& source, std::vector<FormulaPa
     def.params = params;
     // Compile errors never name an undefined identifier, so one call serves both steps: any
     // message that does not name one ends the completion with that message.
-    if (compileAndRunFormula(def, trial, lines, drawings, runError)) return true;
+    if (compileAndRunFormula(def, trial, scope, environment, lines, drawings, runError)) return true;
     std::optional<std::string> name = undefinedIdentifierIn(runError);
     if (!name || !isDeclarableParamName(*name)) {
       error = runError;

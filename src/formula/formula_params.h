@@ -42,6 +42,14 @@ bool isDeclarableParamName(std::string_view name);
 // declared before it. The source is never changed.
 bool compileWithParamCompletion(const std::string& source, std::vector<FormulaParam>& params,
                                 std::vector<std::string>& added, std::string& error);
+// The same, finding the formulas the source refers to (KDJ.K) in `scope`. The trial bars are
+// daily bars, so references to other periods run too.
+bool compileWithParamCompletion(const std::string& source, std::vector<FormulaParam>& params,
+                                const FormulaScope& scope, std::vector<std::string>& added, std::string& error);
+
+// The parameters the text declares itself (INPUT:N(9,1,60); or a first line "M1:5, M2:35"),
+// in order; empty when it declares none or does not parse.
+std::vector<FormulaParam> declaredParams(const std::string& source);
 
 // The names joined by "、" as the completion reports show them.
 std::string joinNames(const std::vector<std::string>& names, std::string_view separator = "、");

@@ -133,4 +133,35 @@ void calcstockindex(CallArgs& a, double* out) {
   missingData(a, out, "CALCSTOCKINDEX", "指定品种的指标值（需要全市场行情服务）");
 }
 
+// Functions of other terminals that read data this program does not have: the call fails with
+// the data it needs, not as an unknown function. (Written without parentheses, the names
+// among them that are data names still read as noValue.)
+void missingdata(CallArgs& a, double* out) {
+  struct Need {
+    const char* names[12];
+    const char* reason;
+  };
+  static const Need kNeeds[] = {
+      {{"COST", "COSTEX", "WINNER", "LWINNER", "PWINNER", "PPART"},
+       "筹码分布数据（要用到每一笔成交和持仓成本，本程序只有K线行情）"},
+      {{"FINVALUE", "FINONE", "GPJYVALUE", "GPJYONE"}, "财务数据（本程序只做本地历史行情回放，不含财报）"},
+      {{"INDEXC", "INDEXO", "INDEXH", "INDEXL", "INDEXV", "INDEXA", "INDEXADV", "INDEXDEC"},
+       "大盘指数序列（需要指数数据）"},
+      {{"ADVANCE", "DECLINE"}, "全市场的涨跌家数（需要全市场行情服务）"},
+      {{"ASKPRICE", "ASKVOL", "BIDPRICE", "BIDVOL", "BUYVOL", "SELLVOL", "ISBUYORDER", "ISSELLORDER"},
+       "盘口和逐笔成交数据（本程序只有K线行情）"},
+      {{"HYBLOCK", "DYBLOCK", "GNBLOCK"}, "板块归属数据（需要板块库）"},
+  };
+  const std::string& name = a.call.text;
+  for (const Need& need : kNeeds) {
+    for (const char* n : need.names) {
+      if (n && name == n) {
+        missingData(a, out, n, need.reason);
+        return;
+      }
+    }
+  }
+  missingData(a, out, name.c_str(), "本程序没有的数据");
+}
+
 }  // namespace zor::fn

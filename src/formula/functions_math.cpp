@@ -149,6 +149,32 @@ void islastbar(CallArgs& a, double* out) {
   out[a.n - 1] = 1;
 }
 
+namespace {
+
+// The price limit of other terminals' ZTPRICE and DTPRICE: price x (1 + sign x ratio) rounded
+// to the instrument's price step, half a step up, as the exchanges round it. Prices hold the
+// decimal value only nearly (10.05 x 1.1 is 11.054999... in binary), so a millionth of a step
+// is allowed before the rounding.
+void limitPrice(CallArgs& a, double* out, double sign) {
+  const double tick = a.ctx.environment && a.ctx.environment->priceTick > 0 ? a.ctx.environment->priceTick : 0.01;
+  const double perUnit = std::round(1 / tick);  // steps per yuan: 100, or 1000 for funds
+  const double* price = a.series(0);
+  const double* ratio = a.series(1);
+  for (int i = 0; i < a.n; ++i) {
+    if (!isValid(price[i]) || !isValid(ratio[i])) {
+      out[i] = noValue;
+      continue;
+    }
+    const double steps = std::floor(price[i] * (1 + sign * ratio[i]) * perUnit + 0.5 + 1e-6);
+    out[i] = finiteOrNoValue(steps / perUnit);
+  }
+}
+
+}  // namespace
+
+void ztprice(CallArgs& a, double* out) { limitPrice(a, out, 1); }
+void dtprice(CallArgs& a, double* out) { limitPrice(a, out, -1); }
+
 void rgb(CallArgs& a, double* out) {
   auto channel = [&](int k) { return std::clamp(a.period(k, 0), 0, 255); };
   fillSeries(out, a.n, double(channel(0) * 65536 + channel(1) * 256 + channel(2)));

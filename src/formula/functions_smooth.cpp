@@ -39,6 +39,12 @@ int smoothingPeriod(CallArgs& a) { return std::max(1, a.period(1, 1)); }
 
 }  // namespace
 
+bool averagingWeights(double keep, double alpha) {
+  // keep + alpha may pass 1 by a rounding (EMA's 1 - a and a): over a million bars that grows
+  // a value by a factor below 1 + 1e-9, far from overflowing.
+  return keep >= 0 && alpha >= 0 && keep + alpha <= 1 + 1e-15;
+}
+
 bool linearSmoothingWeights(LibraryFn fn, CallArgs& a, double& keep, double& alpha) {
   if (fn == fn::ema) {  // EMA, EXPMA, EXPMEMA
     alpha = 2.0 / (smoothingPeriod(a) + 1.0);
@@ -78,6 +84,7 @@ void linearSmoothing(CallArgs& a, double* out) {
   linearSmoothingWeights(Self, a, keep, alpha);
   double y = noValue;
   linearSmoothBlock(a.series(0), a.n, out, keep, alpha, y);
+  a.clean = a.isClean(0) && averagingWeights(keep, alpha);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // STD, STDP, VAR, VARP and DEVSQ slide sums of the values and of their squares, O(n). The
 // values are taken relative to an anchor, one of the window's own values, so the squares are
 // of the size of the deviations rather than of the prices; the sums are taken afresh from the
-// window itself every max(4N, 256) bars, and wherever their rounding could show in the result
+// window itself every max(4N, 1024) bars, and wherever their rounding could show in the result
 // (slidingDeviation). A window whose valid values are all equal gives exactly 0, as summing
 // its deviations would.
 //
@@ -43,7 +43,7 @@ enum class Deviation { Sample, Population, SampleVar, PopulationVar, MeanAbs, Su
 // A bar's result from the sum of its squared deviations and the count's reciprocals.
 template <Deviation kind>
 double finishOne(double squares, double invK, double invSample) {
-  if (squares < 0) squares = 0;
+  squares = squares < 0 ? 0.0 : squares;
   double r;
   switch (kind) {
     case Deviation::Sample: r = std::sqrt(squares * invSample); break;
@@ -55,9 +55,14 @@ double finishOne(double squares, double invK, double invSample) {
   return cleanValue(r);
 }
 
+// Square roots of n values in place, several at a time where the processor allows.
+void squareRoots(double* v, int n) { fn::squareRoots(v, n); }
+
+// With `mean`, each window's mean of its valid values is written there too (anchor + s1/k),
+// for MA(X,N) beside STD(X,N): the same sums give both.
 template <Deviation kind>
-void slidingDeviation(const double* x, int n, int period, double* out) {
-  const int block = int(std::min<int64_t>(std::max<int64_t>(4 * int64_t(period), 256), int64_t(n) + 1));
+void slidingDeviation(const double* x, int n, int period, double* out, double* mean = nullptr) {
+  const int block = int(std::min<int64_t>(std::max<int64_t>(4 * int64_t(period), 1024), int64_t(n) + 1));
   double anchor = 0, s1 = 0, s2 = 0, passed = 0;
   int k = 0;
   int runStart = 0;  // first bar of the latest run of equal valid values (invalid bars aside)
@@ -100,7 +105,14 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
     }
     return true;
   };
-  auto finish = [&](int i, double squares) { out[i] = finishOne<kind>(squares, invK, invSample); };
+  auto finish = [&](int i, double squares) {
+    out[i] = finishOne<kind>(squares, invK, invSample);
+    if (mean) mean[i] = cleanValue(anchor + s1 * invK);
+  };
+  auto none = [&](int i) {
+    out[i] = noValue;
+    if (mean) mean[i] = noValue;
+  };
   for (int i = 0; i < n; ++i) {
     if (i >= period && untilFresh > 1 && k > 0 && k == lastK) {
       // Full windows of valid values up to the next fresh sum: the steps below without the
@@ -108,36 +120,63 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
       // steps change lives in locals here: the refresh, which reaches it by reference, would
       // otherwise keep it in memory, and every bar's sums would wait for a store and a load.
       // It is handed over around each refresh.
-      const int end = std::min(n, i + untilFresh - 1);
-      double ls1 = s1, ls2 = s2, lpassed = passed, lrunValue = runValue, lanchor = anchor;
-      int lrunStart = runStart, luntil = untilFresh;
-      const double invKLocal = invK, invSampleLocal = invSample;
+      //
+      // The bars' squares are divided here and their roots taken after the stretch, several
+      // at a time: one root per bar in this loop would cost more than the rest of it.
+      int end = std::min(n, i + untilFresh - 1);
+      // Usually every entering and leaving value of the stretch is valid, which a scan of
+      // vector compares tells; else the stretch ends at the first missing one.
+      if (anyNonFinite(x + i - period, end - i + period)) {
+        int j = i;
+        while (j < end && isValid(x[j]) && isValid(x[j - period])) ++j;
+        end = j;
+      }
+      const int stretch = i;
+      double ls1 = s1, ls2 = s2, lpassed = passed, lanchor = anchor;
+      const double invKLocal = invK;
+      const double divide = kind == Deviation::Sample || kind == Deviation::SampleVar ? invSample
+                            : kind == Deviation::SumSquares                          ? 1.0
+                                                                                     : invK;
+      // The latest run of equal values as it stands at bar j, found by looking back (the
+      // refresh reads it; the loop does not keep it bar by bar).
+      const double valueBefore = runValue;
+      const int startBefore = runStart;
+      auto runAt = [&](int j) {
+        int t = j;
+        while (t > stretch && x[t - 1] == x[t]) --t;
+        runStart = t > stretch || x[stretch] != valueBefore ? t : startBefore;
+        runValue = x[j];
+      };
+      int counted = stretch;  // the first bar not yet taken off untilFresh
       for (; i < end; ++i) {
-        const double v = x[i], w = x[i - period];
-        if (!isValid(v) || !isValid(w)) break;
-        lrunStart = v != lrunValue ? i : lrunStart;
-        lrunValue = v;
-        const double in = v - lanchor, y = w - lanchor, in2 = in * in, gone2 = y * y;
+        const double in = x[i] - lanchor, y = x[i - period] - lanchor, in2 = in * in, gone2 = y * y;
         ls1 += in - y;
         ls2 += in2 - gone2;
         lpassed += in2 + gone2;
-        --luntil;
-        const int start = i - period + 1;
-        double squares = 0;
-        if (lrunStart > start) {
-          squares = ls2 - ls1 * ls1 * invKLocal;
-          if (squares < lpassed * 1e-4) {
-            s1 = ls1, s2 = ls2, passed = lpassed, runValue = lrunValue, runStart = lrunStart, untilFresh = luntil;
-            double fresh = 0;
-            refresh(i, start, fresh);
-            squares = fresh;
-            ls1 = s1, ls2 = s2, lpassed = passed, lrunValue = runValue, lrunStart = runStart, luntil = untilFresh;
-            lanchor = anchor;
+        double squares = ls2 - ls1 * ls1 * invKLocal;
+        // A window of one repeated value leaves only rounding in its squares, so it comes
+        // here too: its deviation is exactly 0.
+        if (squares < lpassed * 1e-4) {
+          runAt(i);
+          const int start = i - period + 1;
+          squares = 0;
+          if (runStart > start) {
+            s1 = ls1, s2 = ls2, passed = lpassed;
+            refresh(i, start, squares);  // a new anchor, and the next fresh sum from here
+            ls1 = s1, ls2 = s2, lpassed = passed, lanchor = anchor;
+            counted = i + 1;
           }
         }
-        out[i] = finishOne<kind>(squares, invKLocal, invSampleLocal);
+        out[i] = (squares < 0 ? 0.0 : squares) * divide;
+        if (mean) mean[i] = lanchor + ls1 * invKLocal;
       }
-      s1 = ls1, s2 = ls2, passed = lpassed, runValue = lrunValue, runStart = lrunStart, untilFresh = luntil;
+      untilFresh -= i - counted;
+      if (mean)
+        for (int j = stretch; j < i; ++j) mean[j] = cleanValue(mean[j]);
+      if (kind == Deviation::Sample || kind == Deviation::Population) squareRoots(out + stretch, i - stretch);
+      for (int j = stretch; j < i; ++j) out[j] = cleanValue(out[j]);
+      s1 = ls1, s2 = ls2, passed = lpassed;
+      if (i > stretch) runAt(i - 1);
       if (i == n) break;
     }
     const double v = x[i];
@@ -150,7 +189,7 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
     double squares = 0;
     if (--untilFresh == 0) {
       if (!refresh(i, start, squares)) {
-        out[i] = noValue;
+        none(i);
         continue;
       }
       finish(i, squares);
@@ -174,14 +213,14 @@ void slidingDeviation(const double* x, int n, int period, double* out) {
     passed += in2 + gone2;
     if (k == 0) {
       s1 = s2 = 0;
-      out[i] = noValue;
+      none(i);
       continue;
     }
     if (k != lastK) setCount();  // the count changes only near the first bar and around missing values
     if (runStart > start) {
       squares = s2 - s1 * s1 * invK;
       if (squares < passed * 1e-4 && !refresh(i, start, squares)) {
-        out[i] = noValue;
+        none(i);
         continue;
       }
     }
@@ -340,6 +379,18 @@ void regression(CallArgs& a, double* out, bool forecast) {
 }
 
 }  // namespace
+
+// MA(X,N) and a deviation of X over the same N from one pass: the means into `mean`, the
+// deviations into `out`. `fn` is std_, stdp, var or varp; false for another function.
+bool meanAndDeviation(LibraryFn fn, const double* x, int n, int period, double* mean, double* out) {
+  const int p = std::min(std::max(1, period), n);
+  if (fn == std_) slidingDeviation<Deviation::Sample>(x, n, p, out, mean);
+  else if (fn == stdp) slidingDeviation<Deviation::Population>(x, n, p, out, mean);
+  else if (fn == var) slidingDeviation<Deviation::SampleVar>(x, n, p, out, mean);
+  else if (fn == varp) slidingDeviation<Deviation::PopulationVar>(x, n, p, out, mean);
+  else return false;
+  return true;
+}
 
 void std_(CallArgs& a, double* out) { deviation(a, out, Deviation::Sample); }
 void stdp(CallArgs& a, double* out) { deviation(a, out, Deviation::Population); }

@@ -80,13 +80,69 @@ namespace wide {
 #pragma GCC pop_options
 #endif
 
-// Divides len values by `divisor` in place (none for 1) and measures the quotients
-// (window_steps.inc), in the widest vector form the processor runs.
-Measure divideAndMeasure(double* v, int len, int divisor) {
+// Adds `offset` to len values and divides them by `divisor` in place (none for 1), and
+// measures the quotients (window_steps.inc), in the widest vector form the processor runs.
+Measure divideAndMeasure(double* v, int len, int divisor, double offset) {
 #ifdef ZOR_WIDE_WINDOW_STEPS
-  if (wideSteps()) return wide::divideAndMeasure(v, len, divisor);
+  if (wideSteps()) return wide::divideAndMeasure(v, len, divisor, offset);
 #endif
-  return portable::divideAndMeasure(v, len, divisor);
+  return portable::divideAndMeasure(v, len, divisor, offset);
+}
+
+// The running sums of a stretch of full windows, bars from..end-1: the sum before `from`
+// plus x[k] - x[k-period] for k = from..j, divided by `divisor` into out[j]. A running sum
+// waits on every add before it, so the stretch is cut into chunks of kChunk bars from its
+// start, four summed side by side from zero, then each chunk's bars take the sum before the
+// chunk as they are divided and measured. The chunks start at fixed places from `from`, so a
+// bar's sum does not depend on how far the series goes on. Returns the last sum (undivided);
+// `offsets` receives the sum over the bars of the magnitudes of the sums their chunks added
+// (what the additions round on), and `m` the measure of the quotients.
+double stretchSums(const double* x, int period, int from, int end, double before, int divisor, double* out,
+                   double& offsets, Measure& m) {
+  constexpr int kChunk = 64;
+  const int len = end - from;
+  double* o = out + from;
+  const double* in = x + from;
+  const double* gone = x + from - period;
+  const int chunks = (len + kChunk - 1) / kChunk;
+  int c = 0;
+  for (; c + 4 <= chunks && (c + 4) * kChunk <= len; c += 4) {
+    const int b0 = c * kChunk, b1 = b0 + kChunk, b2 = b1 + kChunk, b3 = b2 + kChunk;
+    double p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+    for (int k = 0; k < kChunk; ++k) {
+      p0 += in[b0 + k] - gone[b0 + k];
+      o[b0 + k] = p0;
+      p1 += in[b1 + k] - gone[b1 + k];
+      o[b1 + k] = p1;
+      p2 += in[b2 + k] - gone[b2 + k];
+      o[b2 + k] = p2;
+      p3 += in[b3 + k] - gone[b3 + k];
+      o[b3 + k] = p3;
+    }
+  }
+  for (; c < chunks; ++c) {
+    const int b = c * kChunk, l = std::min(kChunk, len - b);
+    double p = 0;
+    for (int k = 0; k < l; ++k) {
+      p += in[b + k] - gone[b + k];
+      o[b + k] = p;
+    }
+  }
+  double s = before;
+  offsets = 0;
+  m = {HUGE_VAL, -HUGE_VAL, 0};
+  for (c = 0; c < chunks; ++c) {
+    double* a = o + c * kChunk;
+    const int l = std::min(kChunk, len - c * kChunk);
+    const double chunkEnd = a[l - 1] + s;
+    const Measure q = divideAndMeasure(a, l, divisor, s);
+    m.low = std::min(m.low, q.low);
+    m.high = std::max(m.high, q.high);
+    m.magnitude += q.magnitude;
+    offsets += l * std::fabs(s);
+    s = chunkEnd;
+  }
+  return s;
 }
 
 }  // namespace
@@ -143,16 +199,15 @@ void slidingWindowSum(const double* x, int n, int period, double* out, bool mean
       // is not finite, or whose least |s| is not accurate to that bound, is done again step
       // by step.
       const int end = std::min(n, i + untilFresh - 1);
-      double s = sum;
-      for (int j = i; j < end; ++j) {
-        s += x[j] - x[j - period];
-        out[j] = s;
-      }
+      double offsets = 0;
+      Measure m;
       // For MA the quotients are measured, N times smaller than the sums.
-      const Measure m = divideAndMeasure(out + i, end - i, kind == SumKind::Mean ? period : 1);
+      const double s = stretchSums(x, period, i, end, sum, kind == SumKind::Mean ? period : 1, out, offsets, m);
       const double least = scale * (m.low > 0 ? m.low : m.high < 0 ? -m.high : 0);
-      const double e = spread + std::fabs(sum) + 3.0000001 * scale * m.magnitude;
-      if (std::fabs(s) <= DBL_MAX && accurate(least, e)) {
+      // Each bar's change, its chunk's partial sum (at most the sum and the chunk's offset)
+      // and the offset's addition each round once: four times the sums, and the offsets.
+      const double e = spread + std::fabs(sum) + 4.0000001 * scale * m.magnitude + 1.0000001 * offsets;
+      if (std::fabs(s) <= DBL_MAX && std::fabs(offsets) <= DBL_MAX && accurate(least, e)) {
         untilFresh -= end - i;
         sum = s;
         spread = e;

@@ -20,6 +20,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 #include "formula/library.h"
 
 namespace zor {
@@ -199,7 +203,8 @@ class KernelBuilder {
         if (src[k] < 0 && !kept_[-1 - src[k]]) free_[freeCount_++] = int8_t(-1 - src[k]);
       }
       Step st{KSmooth, free_[--freeCount_], {src[0], 0, 0}};
-      clean_[st.dst] = false;  // a smoothing may grow past the largest double
+      // An average of clean values is clean; other weights may grow past the largest double.
+      clean_[st.dst] = averagingWeights(keep, alpha) && operandIsClean(src[0]);
       st.keep = keep;
       st.alpha = alpha;
       st.state = noValue;
@@ -428,6 +433,37 @@ void cleanFunctionResult(double* values, int n) {
   // A read-only scan first: most results hold neither an infinity nor a NaN to make noValue.
   if (!anyNonFinite(values, n)) return;
   for (int i = 0; i < n; ++i) values[i] = finite(values[i]);
+}
+
+void runOperator(int32_t op, double* out, const double* a, const double* b, int len) {
+  // BinaryOp, OpNegate and OpNot have the values of the steps that apply them.
+  stepFunction()(uint8_t(op), out, a, b, b, len);
+}
+
+// Square roots without errno: the loops of the library call std::sqrt one value at a time,
+// as the compiler keeps the error number's side effect; the processor's instructions give the
+// same correctly rounded roots two (SSE2, every x86-64) or four (AVX) at a time.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(_M_X64))
+__attribute__((target("avx"))) static void squareRootsAvx(double* v, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(v + i, _mm256_sqrt_pd(_mm256_loadu_pd(v + i)));
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(v + i, _mm_sqrt_pd(_mm_loadu_pd(v + i)));
+  for (; i < n; ++i) v[i] = std::sqrt(v[i]);
+}
+#endif
+
+void fn::squareRoots(double* v, int n) {
+  int i = 0;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(_M_X64))
+  if (wideSteps()) {
+    squareRootsAvx(v, n);
+    return;
+  }
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(v + i, _mm_sqrt_pd(_mm_loadu_pd(v + i)));
+#endif
+  for (; i < n; ++i) v[i] = std::sqrt(v[i]);
 }
 
 bool useWideSteps(bool enabled) {

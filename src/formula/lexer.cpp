@@ -22,6 +22,7 @@ constexpr Replacement kUtf8Punctuation[] = {
     {"\xEF\xBC\x9A", ':'}, {"\xEF\xBC\x9B", ';'}, {"\xEF\xBC\x8C", ','}, {"\xEF\xBC\x88", '('},
     {"\xEF\xBC\x89", ')'}, {"\xEF\xBC\x9C", '<'}, {"\xEF\xBC\x9E", '>'}, {"\xEF\xBC\x9D", '='},
     {"\xEF\xBC\x8B", '+'}, {"\xEF\xBC\x8D", '-'}, {"\xEF\xBC\x8A", '*'}, {"\xEF\xBC\x8F", '/'},
+    {"\xEF\xBC\x83", '#'},  // the period mark of CLOSE#WEEK, as a Chinese input method types it
 };
 constexpr Replacement kGbkPunctuation[] = {
     {"\xA3\xBA", ':'}, {"\xA3\xBB", ';'}, {"\xA3\xAC", ','}, {"\xA3\xA8", '('}, {"\xA3\xA9", ')'},
@@ -132,7 +133,7 @@ bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 bool isIdentChar(unsigned char c) { return isIdentStart(c) || isDigit(c); }
 
 constexpr std::string_view kTwoCharOperators[] = {":=", ">=", "<=", "<>", "!=", "==", "&&", "||"};
-constexpr std::string_view kOneCharOperators = "+-*/><()[],;:=!";
+constexpr std::string_view kOneCharOperators = "+-*/><()[],;:=!#";
 
 }  // namespace
 
@@ -196,18 +197,22 @@ bool tokenizeFormula(std::string_view source, std::vector<FormulaToken>& tokens,
   error = FormulaError();
   const std::string text = normalizeFormulaText(source);
   const size_t size = text.size();
+  bool newLine = true;  // a line feed since the last token (or none yet)
   auto emit = [&](int32_t kind, size_t start, std::string tokText, double number = 0) {
     FormulaToken t;
     t.kind = kind;
     t.text = std::move(tokText);
     t.number = number;
     t.position = int64_t(start);
+    t.lineStart = newLine;
+    newLine = false;
     tokens.push_back(std::move(t));
   };
   size_t p = 0;
   while (p < size) {
     unsigned char c = (unsigned char)text[p];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      newLine = newLine || c == '\n';
       ++p;
       continue;
     }
@@ -218,12 +223,14 @@ bool tokenizeFormula(std::string_view source, std::vector<FormulaToken>& tokens,
         error.position = int64_t(p);
         return false;
       }
+      newLine = newLine || text.find('\n', p) < close;
       p = close + 1;
       continue;
     }
     if (c == '/' && p + 1 < size && text[p + 1] == '/') {
       size_t lf = text.find('\n', p);
       if (lf == std::string::npos) break;  // the rest of the text is comment
+      newLine = true;
       p = lf + 1;
       continue;
     }
@@ -258,13 +265,13 @@ bool tokenizeFormula(std::string_view source, std::vector<FormulaToken>& tokens,
     if (isIdentStart(c)) {
       size_t q = p;
       while (q < size && isIdentChar((unsigned char)text[q])) ++q;
+      // FORMULA.LINE names another formula's output line (KDJ.K, 唐奇安.UPPER): one token.
+      if (q + 1 < size && text[q] == '.' && isIdentStart((unsigned char)text[q + 1])) {
+        q += 2;
+        while (q < size && isIdentChar((unsigned char)text[q])) ++q;
+      }
       emit(TokenIdentifier, p, toUpperAscii(std::string_view(text).substr(p, q - p)));
       p = q;
-      continue;
-    }
-    if (c == '#') {  // period suffix such as CLOSE#WEEK: read and dropped
-      ++p;
-      while (p < size && isIdentChar((unsigned char)text[p])) ++p;
       continue;
     }
     if (p + 1 < size) {

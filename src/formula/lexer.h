@@ -25,9 +25,10 @@ struct FormulaToken {
   std::string text;
   double number = 0;     // Number tokens only
   int64_t position = 0;  // byte offset in the normalised text; End: its length
+  bool lineStart = false;  // the first token of the text or of its line
 };
 
-// Maps full-width punctuation typed with a Chinese input method to ASCII, code page 936
+// Maps full-width punctuation typed with a Chinese input method to ASCII (＃ included), code page 936
 // punctuation when the text is not UTF-8, and (outside quoted literals and comments) the
 // ideographic space, the no-break space and curly-quoted literals. Every replaced character
 // becomes one byte, and positions in messages count the text as returned here.

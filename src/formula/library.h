@@ -56,6 +56,8 @@ constexpr int64_t kMaxRunSteps = 200000000;
 constexpr int64_t kMaxRunBytes = int64_t(256) << 20;
 extern const char* const kTooMuchWorkMessage;
 
+struct RunLinks;
+
 struct EvalContext {
   EvalContext() = default;
   EvalContext(const EvalContext&) = delete;
@@ -64,6 +66,11 @@ struct EvalContext {
 
   const FormulaInput* input = nullptr;
   int n = 0;
+  // The program being run and what it may read besides its bars (references, periods).
+  const CompiledFormula* program = nullptr;
+  const std::vector<double>* paramValues = nullptr;
+  RunLinks* links = nullptr;
+  const FormulaEnvironment* environment = nullptr;  // nullptr: none
   // One of the input's series, checked on first use: a copy with infinities turned into
   // noValue when it holds any.
   const double* inputSeries(int which);
@@ -112,6 +119,14 @@ struct EvalContext {
   SeriesValue evaluateFused(const ExprNode& node);
   // A call of a library or drawing function, its arguments evaluated left to right.
   SeriesValue evaluateCall(const ExprNode& node);
+  // MA(X,N) and STD(X,N) (or STDP, VAR, VARP) of one program in one pass, into both their
+  // shared slots (ExprNode::companion). False when the arguments do not allow it (a constant
+  // X, a period that is not one number): the calls are then computed each on its own.
+  bool evaluatePair(const ExprNode& node);
+  // Another formula's output line over the same bars (KDJ.K), run once per run.
+  SeriesValue evaluateReference(const ExprNode& node);
+  // An expression in another period (CLOSE#WEEK), computed once per run.
+  SeriesValue evaluatePeriod(const ExprNode& node);
   const double* missing();
   void releaseValue(SeriesValue& v) {
     if (v.buffer >= 0) release(v.buffer);
@@ -195,6 +210,10 @@ bool wideSteps();
 
 // True when the values hold an infinity or a NaN.
 bool anyNonFinite(const double* values, int n);
+namespace fn {
+// Square roots of n values in place, two or four at a time (the values std::sqrt gives).
+void squareRoots(double* v, int n);
+}  // namespace fn
 // Turns infinities and NaNs of a function's result into noValue, in place.
 void cleanFunctionResult(double* values, int n);
 
@@ -202,6 +221,9 @@ void cleanFunctionResult(double* values, int n);
 // y = y*keep + x*alpha with weights fixed for the run (functions_smooth.cpp): the weights of
 // the call, false for another function. Reads the call's arguments 1 and 2 only.
 bool linearSmoothingWeights(LibraryFn fn, CallArgs& a, double& keep, double& alpha);
+// True when y*keep + x*alpha is a weighted average of y and x (weights not negative, summing to
+// at most 1): from finite values it gives finite values, whatever the number of bars.
+bool averagingWeights(double keep, double alpha);
 // The update over n bars, from and back into runningValue (noValue before the first valid
 // bar), so that a series can be smoothed in consecutive pieces.
 void linearSmoothBlock(const double* x, int n, double* out, double keep, double alpha, double& runningValue);
@@ -209,6 +231,17 @@ void linearSmoothBlock(const double* x, int n, double* out, double keep, double 
 // True for the names of the input's data (CLOSE, C, VOL, CAPITAL, ...), which need no
 // declaration.
 bool isDataName(const std::string& upperName);
+// The value of a data name in the context's run (borrowed from its input); false for a name
+// that is not one.
+bool dataNameValue(EvalContext& ctx, const std::string& upperName, SeriesValue& out);
+
+// One operator (a BinaryOp, OpNegate or OpNot) over len elements, as the fused programs
+// apply it; `b` is not read for the unary ones. `out` may alias an operand.
+void runOperator(int32_t op, double* out, const double* a, const double* b, int len);
+
+// The functions whose value at a bar is the same computation on that bar's arguments alone
+// (ABS, IF, DATE, ...): over any bars they give the values they give over all.
+bool isElementwiseFunction(LibraryFn fn);
 
 // Per-family implementations, registered in function_table.cpp.
 #define ZOR_FN(name) void name(CallArgs& a, double* out)
@@ -230,6 +263,9 @@ ZOR_FN(count); ZOR_FN(every); ZOR_FN(exist);
 // statistics and regression (functions_stats.cpp)
 ZOR_FN(std_); ZOR_FN(stdp); ZOR_FN(var); ZOR_FN(varp); ZOR_FN(avedev); ZOR_FN(devsq); ZOR_FN(covar);
 ZOR_FN(relate); ZOR_FN(slope); ZOR_FN(forcast);
+// MA(X,N) and a deviation of X over the same N from one pass: the means into `mean`, the
+// deviations into `out`. `f` is std_, stdp, var or varp; false for another function.
+bool meanAndDeviation(LibraryFn f, const double* x, int n, int period, double* mean, double* out);
 // references, counters and signals (functions_ref.cpp)
 ZOR_FN(ref); ZOR_FN(refx); ZOR_FN(barslast); ZOR_FN(barssince); ZOR_FN(barslastcount); ZOR_FN(cross);
 ZOR_FN(longcross); ZOR_FN(filter); ZOR_FN(backset); ZOR_FN(valuewhen); ZOR_FN(existr); ZOR_FN(sumbars);
@@ -238,6 +274,9 @@ ZOR_FN(toprange); ZOR_FN(lowrange); ZOR_FN(upnday); ZOR_FN(downnday); ZOR_FN(nda
 ZOR_FN(date); ZOR_FN(year); ZOR_FN(month); ZOR_FN(day); ZOR_FN(time_); ZOR_FN(hour); ZOR_FN(minute);
 ZOR_FN(fromopen); ZOR_FN(week); ZOR_FN(dynainfo); ZOR_FN(str2con); ZOR_FN(textvalue); ZOR_FN(pricecall);
 ZOR_FN(finance); ZOR_FN(get); ZOR_FN(inblock); ZOR_FN(setcode); ZOR_FN(beta); ZOR_FN(calcstockindex);
+ZOR_FN(missingdata);
+// limit prices (functions_math.cpp)
+ZOR_FN(ztprice); ZOR_FN(dtprice);
 // zig-zag and stop-and-reverse (functions_zig.cpp)
 ZOR_FN(zig); ZOR_FN(peak); ZOR_FN(trough); ZOR_FN(peakbars); ZOR_FN(troughbars); ZOR_FN(sar); ZOR_FN(sarturn);
 // drawing (drawing_functions.cpp)

@@ -8,6 +8,7 @@
 // the destructor's recursion stay within about a thousand frames whatever the text.
 #include "formula/parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -59,8 +60,26 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Applies one modifier identifier to the statement; unknown ones are ignored.
-void applyModifier(FormulaStatement& st, const std::string& m) {
+// Attributes of other terminals that change nothing here (text placement, layers, frames):
+// accepted after a statement like the ones that do something.
+bool isIgnoredAttribute(const std::string& m) {
+  static constexpr std::string_view kWords[] = {"NOTEXT", "NOFRAME", "DRAWABOVE", "NOTITLE", "NOKEEP"};
+  for (std::string_view w : kWords)
+    if (m == w) return true;
+  static constexpr std::string_view kNumbered[] = {"ALIGN", "VALIGN", "FONTSIZE", "LAYER"};
+  for (std::string_view w : kNumbered) {
+    if (m.size() <= w.size() || !startsWith(m, w)) continue;
+    bool digits = true;
+    for (size_t k = w.size(); k < m.size(); ++k) digits = digits && m[k] >= '0' && m[k] <= '9';
+    if (digits) return true;
+  }
+  return false;
+}
+
+// Applies one modifier identifier to the statement. Returns whether it is an attribute at all:
+// after a comma anything else is ignored, but only attributes may follow an expression after
+// a blank (MA(C,5) COLORRED DOTLINE).
+bool applyModifier(FormulaStatement& st, const std::string& m) {
   struct StyleName {
     const char* name;
     int32_t style;
@@ -73,7 +92,7 @@ void applyModifier(FormulaStatement& st, const std::string& m) {
   for (const StyleName& s : kStyles) {
     if (m == s.name) {
       st.style = s.style;
-      return;
+      return true;
     }
   }
   if (m.size() > 9 && startsWith(m, "LINETHICK")) {
@@ -84,9 +103,9 @@ void applyModifier(FormulaStatement& st, const std::string& m) {
       if (value > 5) value = 6;
     }
     if (value >= 1 && value <= 5) st.thickness = value;
-    return;
+    return true;
   }
-  if (startsWith(m, "PRECIS")) return;
+  if (startsWith(m, "PRECIS")) return true;
   if (m.size() == 11 && startsWith(m, "COLOR")) {
     int32_t rgb = 0;
     bool hex = true;
@@ -97,36 +116,69 @@ void applyModifier(FormulaStatement& st, const std::string& m) {
     }
     if (hex) {
       st.colour = rgb;
-      return;
+      return true;
     }
   }
   for (const ColourName& c : kColourNames) {
     if (m == c.name) {
       st.colour = c.rgb;
-      return;
+      return true;
     }
   }
+  return isIgnoredAttribute(m);
 }
+
+// The list of period names for messages: "MIN1、MIN5、…、DAY45".
+std::string periodNameList() {
+  std::string out;
+  static constexpr int32_t kOrder[] = {PeriodOfMin1,  PeriodOfMin5,  PeriodOfMin15,  PeriodOfMin30,
+                                       PeriodOfMin60, PeriodOfDay,   PeriodOfWeek,   PeriodOfMonth,
+                                       PeriodOfSeason, PeriodOfYear, PeriodOfDay10, PeriodOfDay45};
+  for (int32_t p : kOrder) {
+    if (!out.empty()) out += "、";
+    out += formulaPeriodName(p);
+  }
+  return out;
+}
+
+constexpr double kDeclaredMin = 1, kDeclaredMax = 250;
 
 class Parser {
  public:
-  Parser(const std::vector<FormulaToken>& tokens, FormulaError& error) : toks_(tokens), error_(error) {}
+  Parser(const std::vector<FormulaToken>& tokens, FormulaError& error, std::vector<FormulaParam>& declared)
+      : toks_(tokens), error_(error), declared_(declared) {}
 
   bool run(std::vector<FormulaStatement>& statements) {
+    declarePairs();
     while (cur().kind != TokenEnd) {
+      if (declareInputs()) continue;
+      if (failed()) return false;
       FormulaStatement st;
       if (cur().kind == TokenIdentifier && isAssign(peek())) {
+        if (cur().text.find('.') != std::string::npos)
+          return fail(strPrintf("语句名 %s 不能含有 '.'（位置 %lld）", cur().text.c_str(), (long long)cur().position),
+                      cur());
         st.name = cur().text;
         st.isOutput = peek().text == ":";
         pos_ += 2;
       }
       subexpr(0, st.expr);
       if (failed()) return false;
-      while (isOperator(cur(), ",")) {
-        ++pos_;
-        if (cur().kind != TokenIdentifier) return fail("修饰符位置应为标识符", cur());
-        applyModifier(st, cur().text);
-        ++pos_;
+      // Attributes: after commas, or after blanks as other terminals allow (MA(C,5) COLORRED).
+      for (;;) {
+        if (isOperator(cur(), ",")) {
+          ++pos_;
+          if (cur().kind != TokenIdentifier) return fail("修饰符位置应为标识符", cur());
+          applyModifier(st, cur().text);
+          ++pos_;
+        } else if (cur().kind == TokenIdentifier && !isAssign(peek())) {
+          FormulaStatement probe;
+          if (!applyModifier(probe, cur().text)) break;
+          applyModifier(st, cur().text);
+          ++pos_;
+        } else {
+          break;
+        }
       }
       if (isOperator(cur(), ";")) {
         ++pos_;
@@ -145,6 +197,89 @@ class Parser {
   static bool isOperator(const FormulaToken& t, std::string_view text) { return t.kind == TokenOperator && t.text == text; }
   static bool isAssign(const FormulaToken& t) { return isOperator(t, ":") || isOperator(t, ":="); }
   bool failed() const { return !error_.message.empty(); }
+
+  // A number token, with an optional minus before it, at pos_ + k; advances k past it.
+  bool numberAt(size_t& k, double& value) const {
+    bool negative = false;
+    if (pos_ + k < toks_.size() && isOperator(toks_[pos_ + k], "-")) {
+      negative = true;
+      ++k;
+    }
+    if (pos_ + k >= toks_.size() || toks_[pos_ + k].kind != TokenNumber) return false;
+    value = negative ? -toks_[pos_ + k].number : toks_[pos_ + k].number;
+    ++k;
+    return true;
+  }
+  const FormulaToken& tokenAt(size_t k) const { return toks_[std::min(pos_ + k, toks_.size() - 1)]; }
+  bool isParamName(const FormulaToken& t) const {
+    return t.kind == TokenIdentifier && t.text.find('.') == std::string::npos && t.text.size() <= 23 &&
+           findLibraryFunction(t.text) < 0;
+  }
+  void declare(const std::string& name, double minimum, double maximum, double value) {
+    for (const FormulaParam& p : declared_)
+      if (p.name == name) return;  // the first declaration of a name counts
+    declared_.push_back({name, minimum, maximum, value});
+  }
+
+  // A first line of two or more name:default pairs ("M1:5, M2:35"): no statement can be
+  // written so (an attribute cannot be followed by ':'), so it declares parameters.
+  void declarePairs() {
+    size_t k = 0;
+    std::vector<FormulaParam> pairs;
+    for (;;) {
+      double v = 0;
+      if (!isParamName(tokenAt(k)) || !isOperator(tokenAt(k + 1), ":")) return;
+      const std::string& name = tokenAt(k).text;
+      k += 2;
+      if (!numberAt(k, v)) return;
+      pairs.push_back({name, std::min(kDeclaredMin, v), std::max(kDeclaredMax, v), v});
+      if (!isOperator(tokenAt(k), ",")) break;
+      ++k;
+    }
+    const FormulaToken& after = tokenAt(k);
+    if (pairs.size() < 2 || !(after.kind == TokenEnd || isOperator(after, ";") || after.lineStart)) return;
+    for (const FormulaParam& p : pairs) declare(p.name, p.minimum, p.maximum, p.defaultValue);
+    pos_ += k + (isOperator(after, ";") ? 1 : 0);
+  }
+
+  // "INPUT:N(9,1,60),M(3,1,30);": parameters with default, minimum and maximum. True when the
+  // statement was one (consumed); a statement INPUT:NAME(... whose NAME is not a function
+  // but that does not have this form is refused with a message.
+  bool declareInputs() {
+    const FormulaToken& first = cur();
+    if (first.kind != TokenIdentifier || first.text != "INPUT" || !isOperator(peek(), ":")) return false;
+    if (!isParamName(tokenAt(2)) || !isOperator(tokenAt(3), "(")) return false;
+    size_t k = 2;
+    std::vector<FormulaParam> items;
+    for (;;) {
+      double v[3];
+      bool ok = isParamName(tokenAt(k)) && isOperator(tokenAt(k + 1), "(");
+      const std::string name = tokenAt(k).text;
+      if (ok) k += 2;
+      for (int a = 0; ok && a < 3; ++a) {
+        ok = numberAt(k, v[a]) && isOperator(tokenAt(k), a < 2 ? "," : ")");
+        ++k;
+      }
+      if (!ok) {
+        fail(strPrintf("参数声明 INPUT 的写法应为 INPUT:名称(缺省值,最小值,最大值),...;（位置 %lld）",
+                       (long long)tokenAt(k > 0 ? k - 1 : 0).position),
+             tokenAt(k > 0 ? k - 1 : 0));
+        return false;
+      }
+      items.push_back({name, v[1], v[2], v[0]});
+      if (!isOperator(tokenAt(k), ",")) break;
+      ++k;
+    }
+    const FormulaToken& after = tokenAt(k);
+    if (!(after.kind == TokenEnd || isOperator(after, ";") ||
+          (after.kind == TokenIdentifier && isAssign(tokenAt(k + 1))))) {
+      fail("语句之间需要用分号 ';' 分隔（位置 " + std::to_string(after.position) + "）", after);
+      return false;
+    }
+    for (const FormulaParam& p : items) declare(p.name, p.minimum, p.maximum, p.defaultValue);
+    pos_ += k + (isOperator(after, ";") ? 1 : 0);
+    return true;
+  }
   // Keeps the first message, with the position of the token it is about.
   bool fail(std::string message, const FormulaToken& at) {
     if (error_.message.empty()) {
@@ -237,6 +372,7 @@ class Parser {
       ++pos_;
     }
     primary(out);
+    postfix(out);
     for (size_t k = prefixes.size(); k-- > 0 && !failed();) {
       if (prefixes[k].op < 0) continue;
       auto u = std::make_unique<ExprNode>();
@@ -252,6 +388,7 @@ class Parser {
 
   void primary(ExprNode& out) {
     const FormulaToken& t = cur();
+    out.position = t.position;
     if (t.kind == TokenNumber) {
       out.kind = NodeNumber;
       out.number = t.number;
@@ -280,8 +417,18 @@ class Parser {
     }
     if (t.kind == TokenIdentifier) {
       out.text = t.text;
+      out.position = t.position;
       if (isOperator(peek(), "(")) {
         call(out);
+        return;
+      }
+      const size_t dot = t.text.find('.');
+      if (dot != std::string::npos) {
+        out.kind = NodeReference;
+        out.text = t.text.substr(0, dot);
+        out.string = t.text.substr(dot + 1);
+        ++pos_;
+        admit(out, t);
         return;
       }
       out.kind = NodeVariable;
@@ -297,6 +444,40 @@ class Parser {
       return;
     }
     syntaxError(t);
+  }
+
+  // EXPR#PERIOD: the expression in another period. The period is named by an identifier of
+  // the period table; one period per expression.
+  void postfix(ExprNode& out) {
+    while (!failed() && isOperator(cur(), "#")) {
+      const FormulaToken& mark = cur();
+      const FormulaToken& name = peek();
+      if (out.kind == NodePeriod) {
+        fail(strPrintf("一个表达式只能引用一个周期：位置 %lld 处的 '#' 多余", (long long)mark.position), mark);
+        return;
+      }
+      if (name.kind != TokenIdentifier) {
+        fail(strPrintf("'#' 后面应为周期名（位置 %lld），可用的周期：", (long long)name.position) + periodNameList(),
+             name);
+        return;
+      }
+      const int32_t period = formulaPeriodOf(name.text);
+      if (period < 0) {
+        fail(strPrintf("未知的周期 '%s'（位置 %lld），可用的周期：", name.text.c_str(), (long long)name.position) +
+                 periodNameList(),
+             name);
+        return;
+      }
+      auto node = std::make_unique<ExprNode>();
+      node->kind = NodePeriod;
+      node->number = period;
+      node->text = name.text;
+      node->position = mark.position;
+      node->children.push_back(std::move(out));
+      pos_ += 2;
+      if (!admit(*node, mark)) return;
+      out = std::move(*node);
+    }
   }
 
   void call(ExprNode& out) {
@@ -331,6 +512,7 @@ class Parser {
 
   const std::vector<FormulaToken>& toks_;
   FormulaError& error_;
+  std::vector<FormulaParam>& declared_;
   size_t pos_ = 0;
   int depth_ = 0;
   int nodes_ = 0;
@@ -362,14 +544,21 @@ bool parseFormula(const std::vector<FormulaToken>& tokens, std::vector<FormulaSt
 
 bool parseFormula(const std::vector<FormulaToken>& tokens, std::vector<FormulaStatement>& statements,
                   FormulaError& error) {
+  std::vector<FormulaParam> declared;
+  return parseFormula(tokens, statements, declared, error);
+}
+
+bool parseFormula(const std::vector<FormulaToken>& tokens, std::vector<FormulaStatement>& statements,
+                  std::vector<FormulaParam>& declared, FormulaError& error) {
   statements.clear();
+  declared.clear();
   error = FormulaError();
   if (tokens.empty() || tokens.back().kind != TokenEnd) {
     error.message = "表达式语法错误：位置 0 处为 '<结束>'";
     error.position = 0;
     return false;
   }
-  Parser parser(tokens, error);
+  Parser parser(tokens, error, declared);
   return parser.run(statements);
 }
 
@@ -383,6 +572,26 @@ bool compileFormula(const std::string& text, const std::vector<FormulaParam>& pa
 
 bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, CompiledFormula& out,
                     FormulaError& error) {
+  return compileFormula(text, params, FormulaScope(), out, error);
+}
+
+bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, const FormulaScope& scope,
+                    CompiledFormula& out, std::string& message) {
+  FormulaError error;
+  const bool ok = compileFormula(text, params, scope, out, error);
+  message = std::move(error.message);
+  return ok;
+}
+
+bool compileFormula(const std::string& text, const std::vector<FormulaParam>& params, const FormulaScope& scope,
+                    CompiledFormula& out, FormulaError& error) {
+  std::vector<std::string> stack;
+  if (!scope.self.empty()) stack.push_back(toUpperAscii(scope.self));
+  return compileFormulaIn(text, params, scope, stack, out, error);
+}
+
+bool compileFormulaIn(const std::string& text, const std::vector<FormulaParam>& params, const FormulaScope& scope,
+                      std::vector<std::string>& stack, CompiledFormula& out, FormulaError& error) {
   error = FormulaError();
   out = CompiledFormula();
   if (text.size() > kMaxFormulaBytes) {
@@ -391,7 +600,8 @@ bool compileFormula(const std::string& text, const std::vector<FormulaParam>& pa
   }
   std::vector<FormulaToken> tokens;
   if (!tokenizeFormula(text, tokens, error)) return false;
-  if (!parseFormula(tokens, out.statements, error)) {
+  std::vector<FormulaParam> declared;
+  if (!parseFormula(tokens, out.statements, declared, error)) {
     out.statements.clear();
     return false;
   }
@@ -414,6 +624,16 @@ bool compileFormula(const std::string& text, const std::vector<FormulaParam>& pa
   out.params = params;
   // Parameter names are matched against upper-cased formula text.
   for (FormulaParam& p : out.params) p.name = toUpperAscii(p.name);
+  // A parameter of the table takes precedence over the text's own declaration of it.
+  for (const FormulaParam& d : declared) {
+    bool inTable = false;
+    for (const FormulaParam& p : out.params) inTable = inTable || p.name == d.name;
+    if (!inTable) out.params.push_back(d);
+  }
+  if (!resolveReferences(out, scope, stack, error)) {
+    out = CompiledFormula();
+    return false;
+  }
   markSharedValues(out);
   out.compiled = true;
   return true;

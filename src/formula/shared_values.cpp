@@ -6,6 +6,8 @@
 // numbered (or the name itself when no statement did: a parameter, a data name or an unknown
 // name), so `A:=C; X:MA(A,5); A:=O; Y:MA(A,5);` shares nothing.
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +46,7 @@ class Numbering {
       case NodeVariable: v = intern({2, binding(node.text, statement)}); break;
       default: {
         std::vector<int64_t> key{3, node.kind, node.op, node.function};
+        if (node.kind == NodeReference) key.push_back(int64_t(node.number));  // the line
         bool pure = node.kind != NodeCall || (node.function >= 0 && !isDrawingCallName(node.text));
         for (const ExprNode& c : node.children) {
           const int64_t cv = number(c, statement);
@@ -82,12 +85,19 @@ class Numbering {
   std::unordered_map<std::string, int64_t> names_;
 };
 
-// A shifted read of a variable (REF(CLOSE,1)) costs nothing inside fused arithmetic, so it is
-// recomputed rather than kept.
+// A shifted read of a variable (REF(CLOSE,1)) costs nothing inside fused arithmetic, and nor
+// does one operation on values that are there anyway (numbers, names, and calls that are kept
+// themselves, such as P*STD(C,N) in two statements): recomputed in each fused program, they
+// spare a pass that writes their series and passes that read it back.
 bool cheapToRepeat(const ExprNode& node) {
-  if (node.kind != NodeCall || node.children.size() != 2) return false;
-  if (node.text != "REF" && node.text != "REFV") return false;
-  return node.children[0].kind == NodeVariable && node.children[1].kind == NodeNumber;
+  if (node.kind == NodeCall && node.children.size() == 2 && (node.text == "REF" || node.text == "REFV"))
+    return node.children[0].kind == NodeVariable && node.children[1].kind == NodeNumber;
+  if (node.kind != NodeBinary && node.kind != NodeUnary) return false;
+  for (const ExprNode& c : node.children) {
+    const bool there = c.kind == NodeNumber || c.kind == NodeVariable || (c.kind == NodeCall && !isFusedNode(c));
+    if (!there) return false;
+  }
+  return true;
 }
 
 // Inlining is for short expressions: a name used twice in the next statement, and so on, must
@@ -145,12 +155,71 @@ void markInlinedStatements(CompiledFormula& program) {
   }
 }
 
+
+// Calls of MA and of a deviation (STD, STDP, VAR, VARP) with the same two arguments: their
+// value numbers, to be computed in one pass (ExprNode::companion).
+struct Pair {
+  int64_t mean = -1, deviation = -1;
+  int32_t meanFunction = -1, deviationFunction = -1;
+};
+
+bool isMeanCall(const ExprNode& n) {
+  size_t count = 0;
+  return n.kind == NodeCall && n.function >= 0 && n.children.size() == 2 && libraryFunctions(count)[n.function].fn == fn::ma;
+}
+bool isDeviationCall(const ExprNode& n) {
+  size_t count = 0;
+  if (n.kind != NodeCall || n.function < 0 || n.children.size() != 2) return false;
+  const LibraryFn f = libraryFunctions(count)[n.function].fn;
+  return f == fn::std_ || f == fn::stdp || f == fn::var || f == fn::varp;
+}
+
 }  // namespace
 
 void markSharedValues(CompiledFormula& program) {
   markInlinedStatements(program);
   Numbering numbering(program.statements);
   for (size_t s = 0; s < program.statements.size(); ++s) numbering.number(program.statements[s].expr, s);
+  // The numbers of every node, in the order of the walks below (children before their
+  // parent), and the pairs of MA and deviation calls over the same arguments.
+  std::map<std::pair<int64_t, int64_t>, Pair> pairs;
+  {
+    size_t at = 0;
+    std::vector<std::pair<const ExprNode*, size_t>> stack;
+    std::vector<int64_t> numbers;  // of the nodes finished, in order
+    std::map<const ExprNode*, int64_t> numberOf;
+    for (const FormulaStatement& st : program.statements) {
+      stack.push_back({&st.expr, 0});
+      while (!stack.empty()) {
+        auto& f = stack.back();
+        if (f.second < f.first->children.size()) {
+          const ExprNode* c = &f.first->children[f.second++];
+          stack.push_back({c, 0});
+          continue;
+        }
+        const ExprNode& node = *f.first;
+        stack.pop_back();
+        const int64_t v = numbering.order[at++];
+        numberOf[&node] = v;
+        const bool mean = isMeanCall(node), deviation = isDeviationCall(node);
+        if (v < 0 || !(mean || deviation)) continue;
+        const int64_t x = numberOf[&node.children[0]], period = numberOf[&node.children[1]];
+        if (x < 0 || period < 0) continue;
+        Pair& p = pairs[{x, period}];
+        if (mean) {
+          p.mean = v;
+          p.meanFunction = node.function;
+        } else if (p.deviation < 0) {
+          p.deviation = v;
+          p.deviationFunction = node.function;
+        }
+      }
+    }
+  }
+  std::set<int64_t> paired;
+  for (const auto& [args, p] : pairs) {
+    if (p.mean >= 0 && p.deviation >= 0) paired.insert(p.mean), paired.insert(p.deviation);
+  }
   // Second walk in the same order (children before their parent): numbers used twice or more
   // get a slot.
   std::vector<int32_t> slotOf(numbering.uses.size(), -1);
@@ -174,13 +243,42 @@ void markSharedValues(CompiledFormula& program) {
       stack.pop_back();
       const int64_t v = numbering.order[next++];
       const bool computed = node.kind == NodeCall || node.kind == NodeBinary || node.kind == NodeUnary;
-      if (computed && v >= 0 && numbering.uses[size_t(v)] >= 2 && !cheapToRepeat(node)) {
+      const bool kept = computed && v >= 0 && numbering.uses[size_t(v)] >= 2 && !cheapToRepeat(node);
+      if (kept || (computed && v >= 0 && paired.count(v))) {
         if (slotOf[size_t(v)] < 0) slotOf[size_t(v)] = slots++;
         node.shared = slotOf[size_t(v)];
       }
     }
   }
   program.sharedValues = slots;
+  if (paired.empty()) return;
+  // Each paired call names its companion's slot.
+  std::map<int64_t, std::pair<int64_t, int32_t>> other;  // number -> the companion's number and function
+  for (const auto& [args, p] : pairs) {
+    if (p.mean < 0 || p.deviation < 0) continue;
+    other[p.mean] = {p.deviation, p.deviationFunction};
+    other[p.deviation] = {p.mean, p.meanFunction};
+  }
+  next = 0;
+  for (FormulaStatement& st : program.statements) {
+    stack.push_back({&st.expr, 0});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.child < f.node->children.size()) {
+        ExprNode* c = &f.node->children[f.child++];
+        stack.push_back({c, 0});
+        continue;
+      }
+      ExprNode& node = *f.node;
+      stack.pop_back();
+      const int64_t v = numbering.order[next++];
+      auto it = v >= 0 && (isMeanCall(node) || isDeviationCall(node)) ? other.find(v) : other.end();
+      if (it != other.end()) {
+        node.companion = slotOf[size_t(it->second.first)];
+        node.companionFunction = it->second.second;
+      }
+    }
+  }
 }
 
 }  // namespace zor

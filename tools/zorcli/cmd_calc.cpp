@@ -94,9 +94,24 @@ int cmdCalc(const Options& opt) {
     times.assign(bars.size(), 0);
   }
   FormulaInput input = makeFormulaInput(bars, dates, times);
+  // References to other periods (CLOSE#WEEK) read the instrument's other series; minute
+  // labels carry no year, so a minute series places itself in no other period.
+  FormulaEnvironment env;
+  env.period = isMinutePeriod(period) ? -1 : period;
+  std::vector<DisplaySeriesPtr> kept;
+  env.otherPeriods = [&](int32_t other, PeriodSeries& into) {
+    if (isMinutePeriod(other)) return false;
+    DisplaySeriesPtr series = instrumentSeries(s, opt, other);
+    if (!series || series->empty()) return false;
+    kept.push_back(series);
+    into.dates = dayBarDates(*series);
+    into.times.assign(series->size(), 0);
+    into.bars = makeFormulaInput(*series, into.dates, into.times);
+    return true;
+  };
   std::vector<OutputLine> lines;
   std::vector<DrawingItem> drawings;
-  if (!compileAndRunFormula(def, input, lines, drawings, error)) {
+  if (!compileAndRunFormula(def, input, FormulaScope(), env, lines, drawings, error)) {
     err(error);
     return kExitFailure;
   }

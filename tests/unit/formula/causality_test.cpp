@@ -108,7 +108,7 @@ TEST(Causality, NoFunctionReadsLaterBarsUnlessListed) {
   const LibraryFunction* table = libraryFunctions(count);
   for (size_t k = 0; k < count; ++k) {
     const LibraryFunction& f = table[k];
-    if (kRefused.count(f.name)) {
+    if (kRefused.count(f.name) || f.fn == fn::missingdata) {
       RunResult r = runText(std::string("X:") + f.name + "(1);", in);
       EXPECT_FALSE(r.ok) << f.name;
       continue;

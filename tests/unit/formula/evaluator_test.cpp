@@ -68,10 +68,13 @@ TEST(Evaluator, DataNames) {
                            "SELLVOL", "ISBUYORDER", "ISSELLORDER"}) {
     EXPECT_TRUE(seriesNear(runLine(std::string("X:") + none + ";", in), Series(5, NA))) << none;
   }
-  // Written with parentheses the price names give no value; the other data names are unknown.
+  // Written with parentheses the price names give no value; the other data names say which
+  // data they would need.
   EXPECT_TRUE(seriesNear(runLine("X:CLOSE()+VOL();", in), Series(5, NA)));
   RunResult r = runText("X:COST(10);", in);
-  EXPECT_EQ(r.error, "未实现的公式函数 'COST'（请在 formula 的函数分派里补上）");
+  EXPECT_EQ(r.error,
+            "公式里的 COST() 需要筹码分布数据（要用到每一笔成交和持仓成本，本程序只有K线行情），本程序没有该数据。"
+            "请删掉依赖它的语句后重试。");
 }
 
 TEST(Evaluator, StatementsAndVariables) {
@@ -239,10 +242,11 @@ TEST(Evaluator, InfinitiesInTheInputAreMissing) {
 
 TEST(Evaluator, LibraryNames) {
   for (const char* name : {"MA", "EMA", "STICKLINE", "DRAWTEXT", "DRAWTEXT_FIX", "POLYLINE", "PLOYLINE", "FINANCE",
-                           "ZIG", "SARTURN", "CON2STR", "CLOSE", "BARSCOUNT", "ROUND2", "EXPMEMA"}) {
+                           "ZIG", "SARTURN", "CON2STR", "CLOSE", "BARSCOUNT", "ROUND2", "EXPMEMA", "COST", "IFELSE",
+                           "ZTPRICE"}) {
     EXPECT_TRUE(isLibraryFunctionName(name)) << name;
   }
-  for (const char* name : {"N", "M", "SHORT", "ma", "FILLRGN", "DRAWXYZ", "COST", "", "MA "}) {
+  for (const char* name : {"N", "M", "SHORT", "ma", "FILLRGN", "DRAWXYZ", "COSTS", "", "MA "}) {
     EXPECT_FALSE(isLibraryFunctionName(name)) << name;
   }
 }

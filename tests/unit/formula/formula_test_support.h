@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "formula/formula.h"
@@ -63,6 +64,37 @@ inline FormulaInput randomBars(int n, uint32_t seed = 12345, bool holes = false)
   return in;
 }
 
+// n trading days from Monday 2024-01-01: weekdays, with every 13th weekday a holiday, each
+// bar of randomBars(n, seed) dated (yyyymmdd) and timed 0.
+inline FormulaInput tradingDays(int n, uint32_t seed = 12345, bool holes = false) {
+  FormulaInput in = randomBars(n, seed, holes);
+  static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int y = 2024, m = 1, d = 1, weekday = 1, weekdays = 0;  // 2024-01-01 is a Monday
+  while (int(in.dates.size()) < n) {
+    if (weekday >= 1 && weekday <= 5 && ++weekdays % 13 != 0) in.dates.push_back(y * 10000 + m * 100 + d);
+    weekday = (weekday + 1) % 7;
+    const int days = kMonthDays[m - 1] + (m == 2 && y % 4 == 0 ? 1 : 0);
+    if (++d > days) d = 1, m = m == 12 ? 1 : m + 1, y += m == 1 ? 1 : 0;
+  }
+  in.times.assign(size_t(n), 0);
+  return in;
+}
+
+// The first `count` bars of `in` (dates and times too).
+inline FormulaInput firstBarsOf(const FormulaInput& in, size_t count) {
+  FormulaInput out;
+  auto cut = [count](const auto& v) { return std::decay_t<decltype(v)>(v.begin(), v.begin() + std::min(count, v.size())); };
+  out.open = cut(in.open);
+  out.high = cut(in.high);
+  out.low = cut(in.low);
+  out.close = cut(in.close);
+  out.volume = cut(in.volume);
+  out.amount = cut(in.amount);
+  out.dates = cut(in.dates);
+  out.times = cut(in.times);
+  return out;
+}
+
 struct RunResult {
   bool ok = false;
   std::string error;
@@ -77,6 +109,16 @@ inline RunResult runText(const std::string& text, const FormulaInput& in, const 
   CompiledFormula compiled;
   if (!compileFormula(text, params, compiled, r.error)) return r;
   r.ok = runFormula(compiled, in, values, r.lines, r.drawings, r.error);
+  return r;
+}
+
+// The same in an environment (other periods), with formulas found in `scope`.
+inline RunResult runIn(const std::string& text, const FormulaInput& in, const FormulaEnvironment& env,
+                       const FormulaScope& scope = {}, const std::vector<FormulaParam>& params = {}) {
+  RunResult r;
+  CompiledFormula compiled;
+  if (!compileFormula(text, params, scope, compiled, r.error)) return r;
+  r.ok = runFormula(compiled, in, {}, env, r.lines, r.drawings, r.error);
   return r;
 }
 

@@ -149,3 +149,42 @@ TEST(FusedEvaluation, DeepNestingThroughCalls) {
 
 }  // namespace
 }  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// MA and a deviation of the same series over the same period come from one pass; each gives
+// what it gives alone, also around missing values, short windows and windows of one value.
+TEST(FusedEvaluation, MeanBesideDeviationIsTheMeanAlone) {
+  FormulaInput in = randomBars(3000, 11, true);
+  for (size_t i = 1200; i < 1240; ++i) in.close[i] = 10;  // a flat stretch
+  const struct {
+    const char* together;  // lines M (the mean) and S (the deviation)
+    const char* mean;
+    const char* deviation;
+  } cases[] = {
+      {"M:MA(C,20); S:STD(C,20);", "X:MA(C,20);", "X:STD(C,20);"},
+      {"S:STDP(C,5); M:MA(C,5)+0; S2:S;", "X:MA(C,5)+0;", "X:STDP(C,5);"},
+      {"M:MA(C,3000); S:VAR(C,3000);", "X:MA(C,3000);", "X:VAR(C,3000);"},
+      {"M:MA(C,1); S:VARP(C,1);", "X:MA(C,1);", "X:VARP(C,1);"},
+      {"M:MA(H-L,7); S:STD(H-L,7)*2;", "X:MA(H-L,7);", "X:STD(H-L,7)*2;"},
+      {"M:MA(CLOSE,20); S:M+2*STD(CLOSE,20); LB:M-2*STD(CLOSE,20);", "X:MA(C,20);", "X:MA(C,20)+2*STD(C,20);"},
+      // not together: another period, a period given bar by bar
+      {"M:MA(C,20); S:STD(C,21);", "X:MA(C,20);", "X:STD(C,21);"},
+      {"M:MA(C,BARSCOUNT(C)); S:STD(C,BARSCOUNT(C));", "X:MA(C,BARSCOUNT(C));", "X:STD(C,BARSCOUNT(C));"},
+  };
+  auto line = [](const RunResult& r, const char* name) -> const Series& {
+    for (const OutputLine& l : r.lines)
+      if (l.name == name) return l.values;
+    return r.lines.at(99).values;
+  };
+  for (const auto& c : cases) {
+    RunResult r = runText(c.together, in);
+    ASSERT_TRUE(r.ok) << c.together << ": " << r.error;
+    EXPECT_TRUE(seriesNear(line(r, "M"), runLine(c.mean, in), 1e-12)) << c.together;
+    EXPECT_TRUE(seriesNear(line(r, "S"), runLine(c.deviation, in), 1e-12)) << c.together;
+  }
+}
+
+}  // namespace
+}  // namespace zor::test

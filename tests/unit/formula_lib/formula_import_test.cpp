@@ -104,8 +104,8 @@ TEST(ImportExtract, Refusals) {
       {"只有说明文字\n（没有公式）\n", "没找到公式语句（文件里可能只有说明文字）"},
       {"", "没找到公式语句（文件里可能只有说明文字）"},
       {"作者：某人\n买入条件：K线上穿均线\n", "未定义的标识符 'K线上穿均线'"},
-      {"X:CROSS(KDJ.K,KDJ.D);",
-       "无法识别的字符 '.' (位置 11)\n（KDJ.K 是对其他指标输出的引用，本程序不支持这种写法；请把所引用指标的计算语句写进公式里。）"},
+      {"X:CROSS(KDJX.K,KDJX.D);", "找不到公式 'KDJX'（KDJX.K 引用的公式不存在）（位置 8）"},
+      {"X:CROSS(KDJ.K,KDJ.X);", "公式 KDJ 没有输出线 'X'（它的输出线有：K、D、J）（位置 14）"},
       {"X:C+;", "表达式语法错误：位置 4 处为 ';'"},
   };
   for (const auto& c : cases) {
@@ -165,9 +165,7 @@ TEST_F(ImportFixture, CorpusImportsOrIsRefused) {
       {"param_assignments.txt", "param_assignments", "已导入 1 条公式。", "N=12(1..250) M=26(1..250)"},
       {"two_line_statement.txt", "two_line_statement", "已导入 1 条公式。", ""},
       {"drawings.txt", "drawings", filled + "N", "N=9(1..250)"},
-      {"refers_other.txt", nullptr,
-       refused + "无法识别的字符 '.' (位置 11)\n（KDJ.K 是对其他指标输出的引用，本程序不支持这种写法；请把所引用指标的计算语句写进公式里。）",
-       ""},
+      {"refers_other.txt", "KDJ金叉", "已导入 1 条公式。", ""},
       {"prose_only.txt", nullptr, refused + "没找到公式语句（文件里可能只有说明文字）", ""},
       {"finance.txt", nullptr,
        refused + "公式里的 FINANCE() 需要财务数据（本程序只做本地历史行情回放，不含财报），本程序没有该数据。请删掉依赖它的语句后重试。",
