@@ -2,6 +2,7 @@
 
 #include "data/market.h"
 #include "platform/text.h"
+#include "trading/order_lists.h"
 
 namespace zor {
 
@@ -16,6 +17,20 @@ SubmitResult refused(std::string text) {
 }
 
 std::string shownCode(std::string_view code, bool masked) { return masked ? "******" : stripMarketPrefix(code); }
+
+// The execution of order `o` at the mode's clock; its deal carries the order's number.
+Execution executionOf(const Order& o, TradeClock clock, bool tPlusOne, bool masked) {
+  Execution x;
+  x.buy = o.side == 0;
+  x.price = o.price;
+  x.qty = o.qty;
+  x.date = clock.date;
+  x.time = clock.time;
+  x.tPlusOne = tPlusOne;
+  x.orderNo = o.orderNo;
+  x.masked = masked;
+  return x;
+}
 
 Order newOrder(TradingState& s, const OrderRequest& req, const StockRecord& rec, double price, TradeClock clock) {
   Order o;
@@ -44,26 +59,17 @@ Fill recordFill(TradingState& s, Order& o, double refPrice, TradeClock clock) {
   for (Position& p : a.positions)
     if (sameCode(p.code, d.code)) p.lastPrice = d.price;
 
-  Fill f;
-  f.date = clock.date;
-  f.time = clock.time;
-  f.orderNo = o.orderNo;
+  // The deal was made at the clock just now; the fill shows the order as it was entered.
+  Fill f = fillOfDeal(d, a.feeModel);
   f.fillNo = s.book.nextFillNo++;
-  f.side = o.side;
   f.contractNo = s.book.nextContractNo++;
   f.code = o.code;
   f.name = o.name;
-  f.price = d.price;
-  f.qty = d.qty;
-  f.amountCents = d.amountCents;
-  f.fees = computeFees(d.amountCents, d.side == 1, d.code, a.feeModel);
-  f.cashChangeCents = d.side == 1 ? d.amountCents - d.feeCents : -(d.amountCents + d.feeCents);
   f.cashAfterCents = a.cashCents;
   int pos = findPosition(a, d.code);
   f.posAfter = pos >= 0 ? a.positions[size_t(pos)].qty : 0;
   f.orderDate = o.date;
   f.orderTime = o.time;
-  f.matchDate = clock.date;
   s.book.fills.push_back(f);
   s.unsavedFills[size_t(o.mode)] = true;
   return f;
@@ -144,15 +150,7 @@ SubmitResult submitOrder(TradingState& s, const TradingMarket& market, const Ord
   }
 
   Order o = newOrder(s, trimmed, *rec, price, clock);
-  Execution x;
-  x.buy = buy;
-  x.price = price;
-  x.qty = req.qty;
-  x.date = clock.date;
-  x.time = clock.time;
-  x.tPlusOne = s.tPlusOne;
-  x.orderNo = o.orderNo;
-  x.masked = masked;
+  const Execution x = executionOf(o, clock, s.tPlusOne, masked);
   std::string message;
   if (!executeOrder(s.accounts[size_t(req.mode)], *rec, x, message)) return refused(message);
   s.book.nextOrderNo++;
@@ -187,15 +185,7 @@ MatchResult matchOrders(TradingState& s, const TradingMarket& market, int mode) 
     bool buy = o.side == 0;
     if (buy ? e > o.price + 1e-9 : e < o.price - 1e-9) continue;
 
-    Execution x;
-    x.buy = buy;
-    x.price = o.price;
-    x.qty = o.qty;
-    x.date = clock.date;
-    x.time = clock.time;
-    x.tPlusOne = s.tPlusOne;
-    x.orderNo = o.orderNo;
-    x.masked = market.masked(mode, *rec);
+    const Execution x = executionOf(o, clock, s.tPlusOne, market.masked(mode, *rec));
     std::string message;
     r.changed = true;
     if (!executeOrder(account, *rec, x, message)) {
