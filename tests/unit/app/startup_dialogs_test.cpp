@@ -10,31 +10,16 @@
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "platform/trace_log.h"
-#include "sample_market/market_writer.h"
+#include "sample_index.h"
 #include "temp_dir.h"
 #include "test_ui.h"
 
 namespace zor {
 namespace {
 
-void writeMarket(const TempDir& dir, const std::string& sub, int n) {
-  std::vector<IndexEntry> entries;
-  for (int i = 0; i < n; ++i) {
-    IndexEntry e;
-    e.code = strPrintf("%06d", 600100 + i);
-    e.name = strPrintf("样本%d", i);
-    e.market = 1;
-    e.lastClose = 8.0f;
-    e.prevClose = 7.9f;
-    e.lastDate = 20240105;
-    entries.push_back(e);
-  }
-  dir.write(sub + "/index.dat", indexDatBytes(entries));
-}
-
 TEST(FirstStart, TheDataDialogSavesAndStartUpGoesOn) {
   TempDir dir;
-  writeMarket(dir, "行情", 12);
+  writeSampleIndex(dir, "行情", 12);
   AppState app;
   TestUi ui;
   app.ui = &ui;
