@@ -51,6 +51,7 @@ struct WindowState {
   bool maximized = false;
   int mouseX = 0, mouseY = 0;
   bool mouseInside = false;
+  bool trackingMouse = false;  // the platform was asked to report the mouse leaving the window
   bool blink = false;
   bool panelFieldFocused = false;
   int tradeFocus = 0;  // focused trading-panel field, 0 none
