@@ -12,6 +12,7 @@
 #include "app/window_state.h"
 #include "chart/view_state.h"
 #include "data/market.h"
+#include "formula/formula_store.h"
 #include "platform/ui.h"
 #include "quote/live_link.h"
 #include "trading/trade_tab.h"
@@ -40,6 +41,8 @@ struct AppState {
   ReplayState replay;   // the history replay
 
   TradingState trading; // the three accounts, the order book, the T+1 rule
+
+  FormulaStore formulas = makeUserFormulaStore();  // the user formulas, read before the first chart
 
   LiveLink live;        // the quote link
   WindowState win;      // the main window

@@ -54,10 +54,10 @@ void buildFsVolume(DrawList& out, const Rect& plot, std::span<const MinuteBar> d
   }
 }
 
-void buildFsSubPanel(DrawList& out, std::vector<HitArea>& hits, TextMeasure& m, const FsPanel& fp, int panel,
-                     const std::string& name, const std::array<int, 4>& overrides) {
+void buildFsSubPanel(DrawList& out, std::vector<HitArea>& hits, TextMeasure& m, const FormulaStore& formulas,
+                     const FsPanel& fp, int panel, const std::string& name, const std::array<int, 4>& overrides) {
   if (fp.plot.height() <= 5 || name.empty()) return;
-  const FormulaDef* def = findFormula(name);
+  const FormulaDef* def = findFormula(formulas, name);
   if (!def) return;
   // Configured values of at least 1 replace the formula's own first four parameters.
   std::vector<double> values = currentParamValues(*def);
