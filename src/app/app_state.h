@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/bars/index_strip.h"
+#include "app/index_strip_state.h"
 #include "app/window_state.h"
 #include "chart/view_state.h"
 #include "data/market.h"
@@ -95,6 +95,8 @@ void setTradeMode(AppState& app, TradeMode mode);
 
 // Writes `text` into statusText (cut to its limit) and asks for a repaint.
 void setStatus(AppState& app, std::string_view text);
+// Writes `text` into train.status (cut to its limit) and asks for a repaint.
+void setTrainStatus(AppState& app, std::string_view text);
 // The message the status line shows: statusText, except on the K-line training tabs, where
 // the game's train.status shows when it was written after statusText.
 const std::string& statusMessage(const AppState& app);
