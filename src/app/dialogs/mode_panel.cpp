@@ -9,15 +9,14 @@ namespace zor {
 
 namespace {
 
+constexpr const char* kTitle = "请选择模式";
 constexpr Color kBackground = rgb(250, 250, 250);
-constexpr Color kCardFill = rgb(252, 252, 252);
 constexpr Color kCardHoverFill = rgb(240, 246, 255);
-constexpr Color kCardOutline = rgb(196, 196, 200);
-constexpr Color kTitleText = rgb(32, 32, 32);
-constexpr Color kGreyText = rgb(112, 112, 112);
 constexpr unsigned kCentred = AlignCenter | AlignVCenter;
 
-constexpr PanelText kHeader[] = {{kModePanelTitle, 14, 46, false, 22, true, kTitleText, kCentred}};
+constexpr PanelText kHeader[] = {
+    {.text = kTitle, .top = 14, .bottom = 46, .height = 22, .bold = true, .color = kCardTitleText, .align = kCentred},
+};
 
 constexpr int kColumns[] = {22, 216, 410};
 constexpr int kRows[] = {58};
@@ -31,46 +30,37 @@ constexpr Card kCards[] = {
 
 // The title, a line in the card's accent colour, two grey lines and the card's key.
 constexpr CardLine kLines[] = {
-    {28, 58, 0, 17, true, kTitleText, false, kCentred, false},
-    {66, 88, 0, 14, false, kGreyText, true, kCentred, false},
-    {92, 114, 0, 14, false, kGreyText, false, kCentred, false},
-    {114, 136, 0, 14, false, kGreyText, false, kCentred, false},
-    {140, 160, 0, 13, false, kGreyText, false, kCentred, true},
+    {.top = 28, .bottom = 58, .height = 17, .bold = true, .color = kCardTitleText, .align = kCentred},
+    {.top = 66, .bottom = 88, .height = 14, .accent = true, .align = kCentred},
+    {.top = 92, .bottom = 114, .height = 14, .align = kCentred},
+    {.top = 114, .bottom = 136, .height = 14, .align = kCentred},
+    {.top = 140, .bottom = 160, .align = kCentred, .keyHint = true},
 };
 
-constexpr CardLook kPlain{false, kCardFill, kCardFill, false, kCardOutline, 1, true};
-constexpr CardLook kHovered{false, kCardHoverFill, kCardHoverFill, true, kCardOutline, 2, true};
-
 constexpr CardPanel kPanel{
-    kModePanelClass,
-    kModePanelTitle,
-    Size{620, 300},
-    "Microsoft YaHei",
-    kBackground,
-    kBackground,
-    kHeader,
-    {"点击卡片选择 · 按 1 / 2 / 3 键 · ESC 默认历史交易", 34, 12, true, 13, false, kGreyText, kCentred},
-    6,
-    kColumns,
-    kRows,
-    Size{172, 164},
-    kCards,
-    kLines,
-    kPlain,
-    kHovered,
-    kHovered,  // no card is the current choice
-    0,
+    .className = kModePanelClass,
+    .title = kTitle,
+    .size = {620, 300},
+    .background = kBackground,
+    .header = kHeader,
+    .footer = {.text = "点击卡片选择 · 按 1 / 2 / 3 键 · ESC 默认历史交易", .top = 34, .bottom = 12, .fromBottom = true,
+               .align = kCentred},
+    .closeClickTop = 6,
+    .columnLeft = kColumns,
+    .rowTop = kRows,
+    .cardSize = {172, 164},
+    .cards = kCards,
+    .lines = kLines,
+    .plain = {.strip = true},
+    .hovered = {.fill = kCardHoverFill, .fillLow = kCardHoverFill, .accentOutline = true, .outlineWidth = 2, .strip = true},
+    .cancelResult = 0,
     // Without the panel the program still has to start in some mode: history trading.
-    1,
+    .failResult = 1,
 };
 
 }  // namespace
 
 void paintModePanel(const ModePanelState& s, Canvas& c) { paintCardPanel(kPanel, s.hover, -1, c); }
-
-DialogReply modePanelInput(ModePanelState& s, Dialog& d, const DialogInput& in) {
-  return cardPanelInput(kPanel, s.hover, d, in);
-}
 
 Dialog modePanelSpec(ModePanelState& s) { return cardPanelDialog(kPanel, s.hover, -1); }
 

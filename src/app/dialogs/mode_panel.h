@@ -10,14 +10,12 @@ namespace zor {
 struct AppState;
 
 constexpr const char* kModePanelClass = "ZORMODESEL";
-constexpr const char* kModePanelTitle = "请选择模式";
 
 struct ModePanelState {
   int hover = -1;  // the card under the mouse, -1 none
 };
 
 void paintModePanel(const ModePanelState& s, Canvas& c);
-DialogReply modePanelInput(ModePanelState& s, Dialog& d, const DialogInput& in);
 Dialog modePanelSpec(ModePanelState& s);
 // Shows the panel in the main window: 1 history trading, 2 K-line training, 3 real-time
 // trading, 0 when it was left without a choice (1 when it cannot be shown).

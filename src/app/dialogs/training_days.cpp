@@ -11,19 +11,14 @@ namespace zor {
 
 namespace {
 
-constexpr Color kBackground = rgb(246, 247, 250);
-constexpr Color kBackgroundLow = rgb(232, 236, 244);
-constexpr Color kCardFill = rgb(252, 252, 252);
-constexpr Color kCardHighlight = rgb(236, 244, 255);
-constexpr Color kCardHighlightLow = rgb(220, 234, 252);
-constexpr Color kCardOutline = rgb(196, 196, 200);
+constexpr const char* kTitle = "请选择训练天数";
+constexpr Color kHighlight = rgb(236, 244, 255);
+constexpr Color kHighlightLow = rgb(220, 234, 252);
 constexpr Color kAccent = rgb(70, 130, 180);
-constexpr Color kTitleText = rgb(32, 32, 32);
-constexpr Color kGreyText = rgb(112, 112, 112);
 
 constexpr PanelText kHeader[] = {
-    {kTrainingDaysTitle, 15, 40, false, 21, true, kTitleText, AlignCenter},
-    {"决定本局从哪一天开始训练", 46, 64, false, 13, false, kGreyText, AlignCenter},
+    {.text = kTitle, .top = 15, .bottom = 40, .height = 21, .bold = true, .color = kCardTitleText},
+    {.text = "决定本局从哪一天开始训练", .top = 46, .bottom = 64},
 };
 
 constexpr int kColumns[] = {22, 224, 426};
@@ -38,36 +33,30 @@ constexpr Card kCards[] = {
 
 // The big label, "天" beside it, the sub label and the card's key.
 constexpr CardLine kLines[] = {
-    {26, 60, 0, 30, true, kTitleText, false, AlignCenter, false},
-    {64, 84, 16, 14, false, kGreyText, false, AlignRight, false},
-    {90, 104, 0, 13, false, kGreyText, false, AlignCenter, false},
-    {104, 120, 0, 13, false, kGreyText, false, AlignCenter, true},
+    {.top = 26, .bottom = 60, .height = 30, .bold = true, .color = kCardTitleText},
+    {.top = 64, .bottom = 84, .rightInset = 16, .height = 14, .align = AlignRight},
+    {.top = 90, .bottom = 104},
+    {.top = 104, .bottom = 120, .keyHint = true},
 };
 
-constexpr CardLook kPlain{false, kCardFill, kCardFill, false, kCardOutline, 1, false};
-constexpr CardLook kHovered{true, kCardHighlight, kCardHighlightLow, true, kCardOutline, 2, false};
-constexpr CardLook kCurrent{true, kCardHighlight, kCardHighlightLow, true, kCardOutline, 2, true};
-
 constexpr CardPanel kPanel{
-    kTrainingDaysClass,
-    kTrainingDaysTitle,
-    Size{620, 372},
-    "Microsoft YaHei",
-    kBackground,
-    kBackgroundLow,
-    kHeader,
-    {"点击卡片选择 · 按 1 ~ 6 键 · ESC 保持当前设置", 30, 12, true, 13, false, kGreyText, AlignCenter},
-    4,
-    kColumns,
-    kRows,
-    Size{172, 126},
-    kCards,
-    kLines,
-    kPlain,
-    kHovered,
-    kCurrent,
-    -1,
-    -1,
+    .className = kTrainingDaysClass,
+    .title = kTitle,
+    .size = {620, 372},
+    .background = rgb(246, 247, 250),
+    .backgroundLow = rgb(232, 236, 244),
+    .header = kHeader,
+    .footer = {.text = "点击卡片选择 · 按 1 ~ 6 键 · ESC 保持当前设置", .top = 30, .bottom = 12, .fromBottom = true},
+    .columnLeft = kColumns,
+    .rowTop = kRows,
+    .cardSize = {172, 126},
+    .cards = kCards,
+    .lines = kLines,
+    .hovered = {.gradient = true, .fill = kHighlight, .fillLow = kHighlightLow, .accentOutline = true, .outlineWidth = 2},
+    .current = {.gradient = true, .fill = kHighlight, .fillLow = kHighlightLow, .accentOutline = true, .outlineWidth = 2,
+                .strip = true},
+    .cancelResult = -1,
+    .failResult = -1,
 };
 
 // The card of the length in force; no length (0 or less) is the whole history.

@@ -11,7 +11,6 @@ namespace zor {
 struct AppState;
 
 constexpr const char* kTrainingDaysClass = "ZORTRAINDAYS";
-constexpr const char* kTrainingDaysTitle = "请选择训练天数";
 
 struct TrainingDaysState {
   int current = 90;  // the game length in force, its card highlighted (0 the whole history)
