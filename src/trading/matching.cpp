@@ -48,8 +48,9 @@ Order newOrder(TradingState& s, const OrderRequest& req, const StockRecord& rec,
   return o;
 }
 
-// Marks `o` filled by the account's newest deal and records its fill.
-Fill recordFill(TradingState& s, Order& o, double refPrice, TradeClock clock) {
+// Marks `o` filled by the account's newest deal, made at the mode's clock just now, and records
+// its fill.
+Fill recordFill(TradingState& s, Order& o, double refPrice) {
   Account& a = s.accounts[size_t(o.mode)];
   const Deal& d = a.deals.back();
   o.status = OrderFilled;
@@ -59,7 +60,7 @@ Fill recordFill(TradingState& s, Order& o, double refPrice, TradeClock clock) {
   for (Position& p : a.positions)
     if (sameCode(p.code, d.code)) p.lastPrice = d.price;
 
-  // The deal was made at the clock just now; the fill shows the order as it was entered.
+  // The fill shows the order's code and name as entered, and when it was entered.
   Fill f = fillOfDeal(d, a.feeModel);
   f.fillNo = s.book.nextFillNo++;
   f.contractNo = s.book.nextContractNo++;
@@ -154,7 +155,7 @@ SubmitResult submitOrder(TradingState& s, const TradingMarket& market, const Ord
   std::string message;
   if (!executeOrder(s.accounts[size_t(req.mode)], *rec, x, message)) return refused(message);
   s.book.nextOrderNo++;
-  r.fill = recordFill(s, o, price, clock);
+  r.fill = recordFill(s, o, price);
   s.book.orders.push_back(o);
   r.order = o;
   r.filled = true;
@@ -193,7 +194,7 @@ MatchResult matchOrders(TradingState& s, const TradingMarket& market, int mode) 
       r.status = strPrintf("委托 %lld 撮合失败：%s（已转废单）", (long long)o.orderNo, message.c_str());
       continue;
     }
-    Fill f = recordFill(s, o, e, clock);
+    Fill f = recordFill(s, o, e);
     ++r.fills;
     r.status = strPrintf("委托 %lld 已成交 %s %lld 股 @ %.2f", (long long)o.orderNo, shownCode(o.code, x.masked).c_str(),
                          (long long)o.qty, f.price);
