@@ -2,7 +2,9 @@
 // names everything it depends on: the series (the instrument's bars generation, period, mode,
 // cut, length and last bar), whether dates were passed, the formula's source and parameter
 // table, and the parameter values. A reused result is the very result a fresh run gives, so
-// a crosshair move, a scroll or a zoom never runs a formula again.
+// a crosshair move, a scroll or a zoom never runs a formula again. Being a pure function of its
+// key, the cache serves the whole process, whichever state paints; a formula whose result
+// comes to depend on other formulas must add what it read to the key.
 #pragma once
 
 #include <functional>
