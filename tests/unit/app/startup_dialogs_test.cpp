@@ -93,6 +93,7 @@ TEST(Shutdown, FailedSavesAreReportedInOneBox) {
   TestUi ui;
   app.ui = &ui;
   app.config.exeDir = dir.path();
+  app.trading.dir = dir.path();  // the accounts too, never beside the test program
   onMainWindowDestroyed(app, Rect{10, 20, 810, 620}, false);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_NE(dir.read("zor.cfg").find("WIN_X=10\n"), std::string::npos);
