@@ -58,6 +58,7 @@ struct Bench {
   ChartView view;
   TrainState train;
   ReplayState replay;
+  FormulaStore formulas = makeUserFormulaStore();  // as the program has them
   RecordingCanvas canvas{kW, kH};
   Bench() {
     market.stocks.push_back(makeHistory("600001", 10));
@@ -66,12 +67,12 @@ struct Bench {
     view.listView = false;
     view.mainInd = MainBOLL;
     view.subInd = SubMACD;
-    loadUserFormulas(userFormulaStore());
+    loadUserFormulas(formulas);
   }
   ChartGeometry paint() {
     canvas.clear();
     CanvasMeasure m(canvas);
-    ChartContext ctx(market, view, train, replay);
+    ChartContext ctx(market, view, train, replay, formulas);
     KLineFrame f = buildKLine(ctx, chartAreaRect(kW, kH, false), m);
     paintDrawList(canvas, f.list);
     return f.geometry;
@@ -185,7 +186,7 @@ void BM_MinuteInput(benchmark::State& state) {
   Bench& b = bench();
   b.view.period = PeriodMin1;
   b.view.curIdx = 0;
-  ChartContext ctx(b.market, b.view, b.train, b.replay);
+  ChartContext ctx(b.market, b.view, b.train, b.replay, b.formulas);
   ChartSeries s = chartSeries(ctx, 0);
   FormulaInput in;
   for (auto _ : state) {
@@ -200,10 +201,10 @@ void BM_MinuteFormulaRun(benchmark::State& state) {
   Bench& b = bench();
   b.view.period = PeriodMin1;
   b.view.curIdx = 0;
-  ChartContext ctx(b.market, b.view, b.train, b.replay);
+  ChartContext ctx(b.market, b.view, b.train, b.replay, b.formulas);
   ChartSeries s = chartSeries(ctx, 0);
   FormulaInput in = chartFormulaInput(s, b.market.stocks[0], TradeMode::History);
-  const FormulaDef* def = findFormula(state.range(0) == 0 ? "BOLL" : "MACD");
+  const FormulaDef* def = findFormula(b.formulas, state.range(0) == 0 ? "BOLL" : "MACD");
   std::vector<OutputLine> lines;
   std::vector<DrawingItem> items;
   std::string error;

@@ -49,6 +49,7 @@ struct Bench {
   ChartView view;
   TrainState train;
   ReplayState replay;
+  FormulaStore formulas;
   ChartGeometry geometry;
   DrawingView v;
   std::vector<DrawingObject> list;
@@ -60,7 +61,7 @@ struct Bench {
     view.curIdx = 0;
     RecordingCanvas canvas(kW, kH);
     CanvasMeasure m(canvas);
-    ChartContext ctx(market, view, train, replay);
+    ChartContext ctx(market, view, train, replay, formulas);
     geometry = buildKLine(ctx, chartAreaRect(kW, kH, false), m).geometry;
     v = geometry.drawingView();
     // Drawings of every tool in turn, their points spread over the visible window, each tool's

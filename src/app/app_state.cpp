@@ -1,6 +1,5 @@
 #include "app/app_state.h"
 
-#include "app/game/training_ops.h"
 #include "data/loaders.h"
 #include "platform/text.h"
 
@@ -11,6 +10,8 @@ bool loadAllStocks(AppState& app) {
 }
 
 namespace {
+
+constexpr size_t kTrainStatusMax = 255;  // train.status, in bytes
 
 void select(AppState& app, int index) {
   app.view.curIdx = index;
@@ -110,9 +111,21 @@ void setTradeMode(AppState& app, TradeMode mode) {
   applyTradeModeChange(app);
 }
 
+void openTradingView(AppState& app, FieldId focus) {
+  app.view.tradeView = true;
+  app.win.tradePanelClosed = false;
+  app.fields.focus = focus;
+}
+
 void setStatus(AppState& app, std::string_view text) {
   app.win.statusText = cutUtf8(text, kStatusMax);
   app.win.statusTextSerial = ++app.win.messageSerial;
+  app.ui->requestRepaint();
+}
+
+void setTrainStatus(AppState& app, std::string_view text) {
+  app.train.status = cutUtf8(text, kTrainStatusMax);
+  app.win.trainStatusSerial = ++app.win.messageSerial;
   app.ui->requestRepaint();
 }
 

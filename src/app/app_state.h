@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/bars/index_strip.h"
+#include "app/index_strip_state.h"
 #include "app/ui_fields.h"
 #include "app/window_state.h"
 #include "chart/view_state.h"
 #include "data/market.h"
+#include "formula/formula_store.h"
 #include "platform/ui.h"
 #include "quote/live_link.h"
 #include "trading/trade_tab.h"
@@ -41,6 +42,8 @@ struct AppState {
   ReplayState replay;   // the history replay
 
   TradingState trading; // the three accounts, the order book, the T+1 rule
+
+  FormulaStore formulas = makeUserFormulaStore();  // the user formulas, read before the first chart
 
   LiveLink live;        // the quote link
   WindowState win;      // the main window
@@ -92,8 +95,14 @@ void switchTab(AppState& app, TradeTab tab);
 // Sets the trade mode; a change rebuilds the quote snapshots for it (applyTradeModeChange).
 void setTradeMode(AppState& app, TradeMode mode);
 
+// Shows the trading view, also after the user closed its panel, with `focus` taking the keys
+// (the order entry, or the code field of the history trading command).
+void openTradingView(AppState& app, FieldId focus);
+
 // Writes `text` into statusText (cut to its limit) and asks for a repaint.
 void setStatus(AppState& app, std::string_view text);
+// Writes `text` into train.status (cut to its limit) and asks for a repaint.
+void setTrainStatus(AppState& app, std::string_view text);
 // The message the status line shows: statusText, except on the K-line training tabs, where
 // the game's train.status shows when it was written after statusText.
 const std::string& statusMessage(const AppState& app);

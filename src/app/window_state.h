@@ -50,6 +50,7 @@ struct WindowState {
   bool maximized = false;
   int mouseX = 0, mouseY = 0;
   bool mouseInside = false;
+  bool trackingMouse = false;  // the platform was asked to report the mouse leaving the window
   bool blink = false;
   bool tradePanelClosed = false;
   std::string statusText;  // one-line confirmations and errors of commands

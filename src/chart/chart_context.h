@@ -1,6 +1,6 @@
 // Everything a chart paint reads, handed in by the application: the market, the view, the
-// game and the replay, the mode, and the few settings owned elsewhere. Charts read it and
-// never write it.
+// game and the replay, the user formulas, the mode, and the few settings owned elsewhere.
+// Charts read it and never write it.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "chart/view_state.h"
 #include "data/market.h"
 #include "drawing/drawings.h"
+#include "formula/formula_store.h"
 #include "trading/account.h"
 #include "trading/trade_tab.h"
 #include "training/replay_state.h"
@@ -27,8 +28,9 @@ struct IntradayView {
 };
 
 struct ChartContext {
-  ChartContext(const Market& m, const ChartView& v, const TrainState& t, const ReplayState& r)
-      : market(m), view(v), train(t), replay(r) {}
+  ChartContext(const Market& m, const ChartView& v, const TrainState& t, const ReplayState& r,
+               const FormulaStore& f)
+      : market(m), view(v), train(t), replay(r), formulas(f) {}
 
   const Market& market;
   const ChartView& view;
@@ -37,6 +39,9 @@ struct ChartContext {
   // The toolbar's date field as typed (yyyymmdd): the day a date view or replay shows while no
   // day of the instrument is chosen.
   std::string_view dateBox;
+  // Panels find their formulas here, user formulas before the built-ins; the list is loaded
+  // before the paint, which never reads the file.
+  const FormulaStore& formulas;
   TradeMode tradeMode = TradeMode::History;
   TradeTab tradeTab = TradeTab::HistoryTraining;
   int liveStockIdx = -1;
@@ -45,9 +50,6 @@ struct ChartContext {
   bool tradingDocked = false;            // the trading panels sit under the chart
   const Drawings* drawings = nullptr;    // the drawing layer's lists and flags; null: no drawings
 };
-
-// A K-line game is running with the instrument's code, name and dates hidden.
-inline bool isBlindGame(const TrainState& t) { return t.active && t.hidden && !t.revealed; }
 
 // The instrument the charts show: the game's on the K-line training tabs, the live one in
 // real-time mode, else the selected one. May be out of range.

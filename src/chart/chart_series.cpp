@@ -21,7 +21,7 @@ int chartInstrument(const ChartContext& ctx) {
 }
 
 bool chartMasked(const ChartContext& ctx, int stockIdx) {
-  return isBlindGame(ctx.train) && stockIdx >= 0 && stockIdx == ctx.train.stockIdx;
+  return trnBlind(ctx.train) && stockIdx >= 0 && stockIdx == ctx.train.stockIdx;
 }
 
 namespace {

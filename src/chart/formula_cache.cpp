@@ -5,6 +5,7 @@
 #include <list>
 #include <mutex>
 
+#include "formula/builtin_formulas.h"
 #include "formula/formula_store.h"
 #include "formula/parser.h"
 
@@ -60,12 +61,12 @@ size_t runBytes(const FormulaRun& r) {
   return n;
 }
 
-FormulaRunPtr execute(const FormulaDef& def, const std::vector<double>& values, const FormulaInput& input,
-                      const std::function<void(FormulaEnvironment&)>& fillEnvironment) {
+FormulaRunPtr execute(const FormulaDef& def, const FormulaStore* formulas, const std::vector<double>& values,
+                      const FormulaInput& input, const std::function<void(FormulaEnvironment&)>& fillEnvironment) {
   auto run = std::make_shared<FormulaRun>();
   gRunCount.fetch_add(1);
   CompiledFormula compiled;
-  if (!compileFormula(def.source, def.params, chartFormulaScope(def), compiled, run->error)) return run;
+  if (!compileFormula(def.source, def.params, chartFormulaScope(formulas, def), compiled, run->error)) return run;
   FormulaEnvironment env;
   if (fillEnvironment && compiled.usesPeriods) fillEnvironment(env);
   run->ok = runFormula(compiled, input, values, env, run->lines, run->items, run->error);
@@ -110,14 +111,17 @@ std::vector<double> currentParamValues(const FormulaDef& def) {
   return v;
 }
 
-FormulaScope chartFormulaScope(const FormulaDef& def) {
+FormulaScope chartFormulaScope(const FormulaStore* formulas, const FormulaDef& def) {
   FormulaScope scope;
-  scope.lookup = [](std::string_view name) { return findFormula(name); };
+  scope.lookup = [formulas](std::string_view name) {
+    return formulas ? findFormula(*formulas, name) : findBuiltinFormula(name);
+  };
   scope.self = def.name;
   return scope;
 }
 
-FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& values, const SeriesKey& series,
+FormulaRunPtr runChartFormula(const FormulaDef& def, const FormulaStore* formulas, const std::vector<double>& values,
+                              const SeriesKey& series,
                               bool datesHidden, const std::function<void(FormulaInput&)>& fillInput,
                               const std::function<void(FormulaEnvironment&)>& fillEnvironment) {
   // Bars never registered through barsChanged have no generation to tell them apart: such a
@@ -125,10 +129,10 @@ FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& 
   if (series.generation == 0) {
     FormulaInput input;
     fillInput(input);
-    return execute(def, values, input, fillEnvironment);
+    return execute(def, formulas, values, input, fillEnvironment);
   }
 
-  RunKey key{series, datesHidden, def.source, formulaReferenceKey(def.source, chartFormulaScope(def)), {}, {}, values};
+  RunKey key{series, datesHidden, def.source, formulaReferenceKey(def.source, chartFormulaScope(formulas, def)), {}, {}, values};
   for (const FormulaParam& p : def.params) {
     key.paramNames.push_back(p.name);
     key.paramDefaults.push_back(p.defaultValue);
@@ -142,7 +146,7 @@ FormulaRunPtr runChartFormula(const FormulaDef& def, const std::vector<double>& 
       }
   }
   std::shared_ptr<const FormulaInput> input = inputFor(series, datesHidden, fillInput);
-  FormulaRunPtr run = execute(def, values, *input, fillEnvironment);
+  FormulaRunPtr run = execute(def, formulas, values, *input, fillEnvironment);
   std::list<RunEntry> evicted;
   {
     std::lock_guard<std::mutex> lock(gLock);
@@ -175,7 +179,8 @@ bool chartPeriodSeries(const ChartContext& ctx, int stockIdx, int32_t period, Pe
   if (!ctx.market.valid(stockIdx) || period < 0 || period >= kPeriodCount) return false;
   ChartView view = ctx.view;
   view.period = period;
-  ChartContext other(ctx.market, view, ctx.train, ctx.replay);
+  ChartContext other(ctx.market, view, ctx.train, ctx.replay, ctx.formulas);
+  other.dateBox = ctx.dateBox;
   other.tradeMode = ctx.tradeMode;
   other.tradeTab = ctx.tradeTab;
   other.liveStockIdx = ctx.liveStockIdx;
@@ -207,7 +212,7 @@ FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, cons
   SeriesKey key = s.key;
   if (key.cut == CutGameDays) key.cutSub = ctx.train.sub;
   return runChartFormula(
-      def, currentParamValues(def), key, s.masked,
+      def, &ctx.formulas, currentParamValues(def), key, s.masked,
       [&](FormulaInput& in) { fillChartFormulaInput(s, rec, ctx.tradeMode, in); },
       [&](FormulaEnvironment& env) {
         seriesEnvironment(s, rec, env);
@@ -219,7 +224,7 @@ FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, cons
 
 FormulaRunPtr runSeriesFormula(const FormulaDef& def, const ChartSeries& s, const StockRecord& rec, TradeMode mode) {
   return runChartFormula(
-      def, currentParamValues(def), s.key, s.masked, [&](FormulaInput& in) { fillChartFormulaInput(s, rec, mode, in); },
+      def, nullptr, currentParamValues(def), s.key, s.masked, [&](FormulaInput& in) { fillChartFormulaInput(s, rec, mode, in); },
       [&](FormulaEnvironment& env) { seriesEnvironment(s, rec, env); });
 }
 

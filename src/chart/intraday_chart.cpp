@@ -112,12 +112,13 @@ void buildMaOverlay(DrawList& out, const Day& d, const IntradayView& s) {
   }
 }
 
-void buildFormulaOverlay(DrawList& out, const Day& d, const std::string& name, const StockRecord& rec, bool hidden) {
-  const FormulaDef* def = findFormula(name);
+void buildFormulaOverlay(DrawList& out, const Day& d, const FormulaStore& formulas, const std::string& name,
+                         const StockRecord& rec, bool hidden) {
+  const FormulaDef* def = findFormula(formulas, name);
   if (!def || (def->drawMethod != DrawMainOverlay && def->drawMethod != DrawMainReplace)) return;
   const SeriesKey key = intradayKey(rec, d.bars);
   FormulaRunPtr run =
-      runChartFormula(*def, currentParamValues(*def), key, hidden, [&](FormulaInput& in) { in = intradayFormulaInput(d.bars, hidden); });
+      runChartFormula(*def, &formulas, currentParamValues(*def), key, hidden, [&](FormulaInput& in) { in = intradayFormulaInput(d.bars, hidden); });
   if (!run->ok) {
     if (msgTraceOn()) traceLine("drawFsMainInd FAIL %s %s", name.c_str(), run->error.c_str());
     return;
@@ -366,7 +367,7 @@ IntradayFrame buildIntraday(const ChartContext& ctx, const Rect& a, TextMeasure&
   if (s.mainInd == "MA")
     buildMaOverlay(f.list, d, s);
   else if (!s.mainInd.empty())
-    buildFormulaOverlay(f.list, d, s.mainInd, rec, masked);
+    buildFormulaOverlay(f.list, d, ctx.formulas, s.mainInd, rec, masked);
   if (ctx.view.dealMarks && ctx.dealAccount) buildDealMarks(f.list, m, d, rec, *ctx.dealAccount);
 
   // Lower panel 0 holds the volume, the next ones the configured sub panels in key order.
@@ -382,7 +383,8 @@ IntradayFrame buildIntraday(const ChartContext& ctx, const Rect& a, TextMeasure&
     }
     while (panel < 2 && names[panel]->empty()) ++panel;
     if (panel >= 2) break;
-    buildFsSubPanel(f.list, f.hitAreas, m, FsPanel{plot, d.bars, &rec, masked}, panel, *names[panel], *params[panel]);
+    buildFsSubPanel(f.list, f.hitAreas, m, ctx.formulas, FsPanel{plot, d.bars, &rec, masked}, panel, *names[panel],
+                    *params[panel]);
     ++panel;
   }
   buildAxisLabels(f.list, m, d);

@@ -62,8 +62,8 @@ struct FsPanel {
 
 // Intraday sub panel `panel` (0 or 1) with formula `name` and parameter overrides `params`
 // (values of at least 1 replace the formula's first four parameters).
-void buildFsSubPanel(DrawList& out, std::vector<HitArea>& hits, TextMeasure& m, const FsPanel& p, int panel,
-                     const std::string& name, const std::array<int, 4>& params);
+void buildFsSubPanel(DrawList& out, std::vector<HitArea>& hits, TextMeasure& m, const FormulaStore& formulas,
+                     const FsPanel& p, int panel, const std::string& name, const std::array<int, 4>& params);
 // The intraday volume sticks in a lower panel.
 void buildFsVolume(DrawList& out, const Rect& plot, std::span<const MinuteBar> day, const std::vector<double>& own);
 

@@ -54,16 +54,16 @@ void buildFsVolume(DrawList& out, const Rect& plot, std::span<const MinuteBar> d
   }
 }
 
-void buildFsSubPanel(DrawList& out, std::vector<HitArea>& hits, TextMeasure& m, const FsPanel& fp, int panel,
-                     const std::string& name, const std::array<int, 4>& overrides) {
+void buildFsSubPanel(DrawList& out, std::vector<HitArea>& hits, TextMeasure& m, const FormulaStore& formulas,
+                     const FsPanel& fp, int panel, const std::string& name, const std::array<int, 4>& overrides) {
   if (fp.plot.height() <= 5 || name.empty()) return;
-  const FormulaDef* def = findFormula(name);
+  const FormulaDef* def = findFormula(formulas, name);
   if (!def) return;
   // Configured values of at least 1 replace the formula's own first four parameters.
   std::vector<double> values = currentParamValues(*def);
   for (size_t i = 0; i < values.size() && i < overrides.size(); ++i)
     if (overrides[i] >= 1) values[i] = overrides[i];
-  FormulaRunPtr run = runChartFormula(*def, values, intradayKey(*fp.rec, fp.day), fp.datesHidden,
+  FormulaRunPtr run = runChartFormula(*def, &formulas, values, intradayKey(*fp.rec, fp.day), fp.datesHidden,
                                       [&](FormulaInput& in) { in = intradayFormulaInput(fp.day, fp.datesHidden); });
   if (!run->ok) {
     if (msgTraceOn()) traceLine("drawFsSubPanel runFormula FAIL name=%s err=%s", name.c_str(), run->error.c_str());

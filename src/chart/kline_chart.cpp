@@ -174,14 +174,14 @@ void buildDrawingLayer(KLineParts& k, const ChartGeometry& g) {
   DrawingView view = g.drawingView();
   view.bars = k.bars();  // the geometry takes the series over at the end of the paint
   DrawListCanvas canvas(k.out, k.m, k.chartArea);
-  paintDrawingLayer(canvas, *list, view, isBlindGame(k.ctx.train));
+  paintDrawingLayer(canvas, *list, view, trnBlind(k.ctx.train));
 }
 
 }  // namespace
 
-std::array<int, 8> maPeriods() {
+std::array<int, 8> maPeriods(const FormulaStore& formulas) {
   std::array<int, 8> p = {5, 10, 20, 60, 0, 0, 0, 0};
-  const FormulaDef* ma = findFormula("MA");
+  const FormulaDef* ma = findFormula(formulas, "MA");
   if (!ma || ma->params.size() < 4) return p;
   for (size_t i = 0; i < p.size(); ++i) {
     const double v = i < ma->params.size() ? ma->params[i].defaultValue : 0;
@@ -235,7 +235,7 @@ KLineFrame buildKLine(const ChartContext& ctx, const Rect& area, TextMeasure& m)
     return f;  // a cut that keeps nothing leaves a blank chart
   }
 
-  k.maPeriods = maPeriods();
+  k.maPeriods = maPeriods(ctx.formulas);
   PriceTicks ticks;
   for (int pass = 0, aw = kDefaultAxisWidth;; ++pass) {
     // The axis width follows the labels of the scale it makes room for; it settles at once in

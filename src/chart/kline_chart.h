@@ -26,9 +26,9 @@ struct KLineFrame {
 KLineFrame buildKLine(const ChartContext& ctx, const Rect& chartArea, TextMeasure& m);
 
 // The eight moving-average periods: the current values of the first eight parameters of the
-// formula "MA" (rounded, 0..250, 0 for a parameter it lacks) when it has at least four, else
-// 5, 10, 20, 60 and four unused.
-std::array<int, 8> maPeriods();
+// formula "MA" found in `formulas` (rounded, 0..250, 0 for a parameter it lacks) when it has at
+// least four, else 5, 10, 20, 60 and four unused.
+std::array<int, 8> maPeriods(const FormulaStore& formulas);
 
 // The crosshair read-out over a painted K-line chart: the price at the mouse in a box on the
 // price axis and the bar's date, bars to the end and change to the last close in a box on the

@@ -31,7 +31,7 @@ void windowPolyline(KLineParts& k, const std::vector<double>& values, const Valu
 // The BOLL bands from the formula of that name with its current parameters. Their first
 // N - 1 bars are partial averages and stay hidden, as for the moving averages.
 void buildBoll(KLineParts& k) {
-  const FormulaDef* def = findFormula("BOLL");
+  const FormulaDef* def = findFormula(k.ctx.formulas, "BOLL");
   FormulaRunPtr run = k.run(def);
   if (!run || !run->ok) return;
   int n = 20;
@@ -58,7 +58,7 @@ std::string lineLabel(const OutputLine& line, double v, int decimals) {
 void buildFormulaOverlay(KLineParts& k) {
   const std::string& name = k.ctx.view.mainFormula;
   if (name.empty()) return;
-  const FormulaDef* def = findFormula(name);
+  const FormulaDef* def = findFormula(k.ctx.formulas, name);
   if (!def || !(k.price.lo < k.price.hi)) return;
   FormulaRunPtr run = k.run(def);
   if (!run->ok) return;

@@ -99,7 +99,7 @@ double lastVolume(const KLineParts& k) { return k.visible() > 0 ? k.bar(k.visibl
 double lastOf(const std::vector<double>& v) { return v.empty() ? 0 : v.back(); }
 
 void buildMacd(KLineParts& k) {
-  const FormulaDef* def = findFormula("MACD");
+  const FormulaDef* def = findFormula(k.ctx.formulas, "MACD");
   FormulaRunPtr run = k.run(def);
   const Rect& sr = k.sr;
   const std::vector<int> rows = panelGridRows(sr);
@@ -135,7 +135,7 @@ void buildMacd(KLineParts& k) {
 
 // KDJ and RSI: lines on a fixed 0 .. 100 scale.
 void buildOscillator(KLineParts& k, bool kdj) {
-  const FormulaDef* def = findFormula(kdj ? "KDJ" : "RSI");
+  const FormulaDef* def = findFormula(k.ctx.formulas, kdj ? "KDJ" : "RSI");
   FormulaRunPtr run = k.run(def);
   const Rect& sr = k.sr;
   commonGrid(k);
@@ -256,7 +256,7 @@ void buildSubPanel(KLineParts& k) {
     case SubRSI: buildOscillator(k, false); break;
     case SubFormula:
       if (!v.subFormula.empty()) {
-        const FormulaDef* def = findFormula(v.subFormula);
+        const FormulaDef* def = findFormula(k.ctx.formulas, v.subFormula);
         if (!def) commonGrid(k);
         buildFormulaSub(k, def);
         break;

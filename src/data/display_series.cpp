@@ -206,7 +206,9 @@ std::vector<DayBar> buildDisplaySeries(const StockRecord& rec, int period, Trade
 // ---------------------------------------------------------------------------------------------
 // Memo. A series depends on the period, the mode and the instrument's bars; the bars are named
 // by their generation (barsChanged), which never repeats, so an entry can never be stale. An
-// entry holds only the result.
+// entry holds only the result. The memo serves the whole process rather than one state: its key
+// does not depend on which state asks, painting (which only reads the state) fills it, and its
+// bounds bound the memory of the process.
 
 namespace {
 

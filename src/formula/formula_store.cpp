@@ -1,6 +1,8 @@
 // The user formula list and its file.
 #include "formula/formula_store.h"
 
+#include <utility>
+
 #include "formula/builtin_formulas.h"
 #include "formula/formula_file.h"
 #include "platform/file_io.h"
@@ -30,13 +32,10 @@ std::string fileText(const std::vector<FormulaDef>& list, bool skipTemporary) {
 
 std::string userFormulaPath() { return executableDirectory() + "userformula.txt"; }
 
-FormulaStore& userFormulaStore() {
-  static FormulaStore store = [] {
-    FormulaStore s;
-    s.path = userFormulaPath();
-    return s;
-  }();
-  return store;
+FormulaStore makeUserFormulaStore() {
+  FormulaStore s;
+  s.path = userFormulaPath();
+  return s;
 }
 
 void loadUserFormulas(FormulaStore& store) {
@@ -75,11 +74,15 @@ const FormulaDef* findUserFormula(FormulaStore& store, std::string_view name) { 
 bool isUserFormula(FormulaStore& store, std::string_view name) { return findMutable(store, name) != nullptr; }
 
 const FormulaDef* findFormula(FormulaStore& store, std::string_view name) {
-  if (const FormulaDef* def = findMutable(store, name)) return def;
-  return findBuiltinFormula(name);
+  loadUserFormulas(store);
+  return findFormula(std::as_const(store), name);
 }
 
-const FormulaDef* findFormula(std::string_view name) { return findFormula(userFormulaStore(), name); }
+const FormulaDef* findFormula(const FormulaStore& store, std::string_view name) {
+  for (const FormulaDef& def : store.formulas)
+    if (equalsIgnoreCase(def.name, name)) return &def;
+  return findBuiltinFormula(name);
+}
 
 void putUserFormula(FormulaStore& store, const FormulaDef& def) {
   FormulaDef copy = def;

@@ -1,5 +1,6 @@
 // The user formula store: one ordered list of FormulaDefs, read from userformula.txt beside the
-// executable the first time a formula is needed and written back whole after every change.
+// executable the first time a formula is needed and written back whole after every change. The
+// application state owns the program's store; every function takes the store it works on.
 // Looking a formula up by name searches this list first and the built-ins second, so a user
 // formula hides a built-in of the same name. Names are compared without regard to ASCII case;
 // duplicates may exist (a temporary import beside a saved formula) and lookups find the first.
@@ -40,8 +41,8 @@ struct FormulaStore {
 // The directory of the running executable followed by "userformula.txt".
 std::string userFormulaPath();
 
-// The process-wide store on userFormulaPath(), created on first use.
-FormulaStore& userFormulaStore();
+// An empty store on userFormulaPath(), not read yet: the program's own (its state holds it).
+FormulaStore makeUserFormulaStore();
 
 // Reads the file once per store; later calls do nothing. A missing or unreadable file leaves
 // the list empty.
@@ -58,7 +59,9 @@ bool isUserFormula(FormulaStore& store, std::string_view name);
 // The first user formula of that name, else the built-in of that name, else nullptr. The
 // charts, the indicator dialogs and the formula manager find formulas this way.
 const FormulaDef* findFormula(FormulaStore& store, std::string_view name);
-const FormulaDef* findFormula(std::string_view name);  // in userFormulaStore()
+// The same over the list as it stands, never reading the file: for readers that must not
+// change the store (painting), after the list was loaded.
+const FormulaDef* findFormula(const FormulaStore& store, std::string_view name);
 
 // Replaces the first user formula of the same name or appends `def`, then saves. The stored
 // copy is an ordinary saved user formula (neither built-in nor temporary), so saving a

@@ -2,6 +2,7 @@
 
 #include "data/market.h"
 #include "platform/text.h"
+#include "trading/order_lists.h"
 
 namespace zor {
 
@@ -16,6 +17,20 @@ SubmitResult refused(std::string text) {
 }
 
 std::string shownCode(std::string_view code, bool masked) { return masked ? "******" : stripMarketPrefix(code); }
+
+// The execution of order `o` at the mode's clock; its deal carries the order's number.
+Execution executionOf(const Order& o, TradeClock clock, bool tPlusOne, bool masked) {
+  Execution x;
+  x.buy = o.side == 0;
+  x.price = o.price;
+  x.qty = o.qty;
+  x.date = clock.date;
+  x.time = clock.time;
+  x.tPlusOne = tPlusOne;
+  x.orderNo = o.orderNo;
+  x.masked = masked;
+  return x;
+}
 
 Order newOrder(TradingState& s, const OrderRequest& req, const StockRecord& rec, double price, TradeClock clock) {
   Order o;
@@ -33,8 +48,9 @@ Order newOrder(TradingState& s, const OrderRequest& req, const StockRecord& rec,
   return o;
 }
 
-// Marks `o` filled by the account's newest deal and records its fill.
-Fill recordFill(TradingState& s, Order& o, double refPrice, TradeClock clock) {
+// Marks `o` filled by the account's newest deal, made at the mode's clock just now, and records
+// its fill.
+Fill recordFill(TradingState& s, Order& o, double refPrice) {
   Account& a = s.accounts[size_t(o.mode)];
   const Deal& d = a.deals.back();
   o.status = OrderFilled;
@@ -44,26 +60,17 @@ Fill recordFill(TradingState& s, Order& o, double refPrice, TradeClock clock) {
   for (Position& p : a.positions)
     if (sameCode(p.code, d.code)) p.lastPrice = d.price;
 
-  Fill f;
-  f.date = clock.date;
-  f.time = clock.time;
-  f.orderNo = o.orderNo;
+  // The fill shows the order's code and name as entered, and when it was entered.
+  Fill f = fillOfDeal(d, a.feeModel);
   f.fillNo = s.book.nextFillNo++;
-  f.side = o.side;
   f.contractNo = s.book.nextContractNo++;
   f.code = o.code;
   f.name = o.name;
-  f.price = d.price;
-  f.qty = d.qty;
-  f.amountCents = d.amountCents;
-  f.fees = computeFees(d.amountCents, d.side == 1, d.code, a.feeModel);
-  f.cashChangeCents = d.side == 1 ? d.amountCents - d.feeCents : -(d.amountCents + d.feeCents);
   f.cashAfterCents = a.cashCents;
   int pos = findPosition(a, d.code);
   f.posAfter = pos >= 0 ? a.positions[size_t(pos)].qty : 0;
   f.orderDate = o.date;
   f.orderTime = o.time;
-  f.matchDate = clock.date;
   s.book.fills.push_back(f);
   s.unsavedFills[size_t(o.mode)] = true;
   return f;
@@ -144,19 +151,11 @@ SubmitResult submitOrder(TradingState& s, const TradingMarket& market, const Ord
   }
 
   Order o = newOrder(s, trimmed, *rec, price, clock);
-  Execution x;
-  x.buy = buy;
-  x.price = price;
-  x.qty = req.qty;
-  x.date = clock.date;
-  x.time = clock.time;
-  x.tPlusOne = s.tPlusOne;
-  x.orderNo = o.orderNo;
-  x.masked = masked;
+  const Execution x = executionOf(o, clock, s.tPlusOne, masked);
   std::string message;
   if (!executeOrder(s.accounts[size_t(req.mode)], *rec, x, message)) return refused(message);
   s.book.nextOrderNo++;
-  r.fill = recordFill(s, o, price, clock);
+  r.fill = recordFill(s, o, price);
   s.book.orders.push_back(o);
   r.order = o;
   r.filled = true;
@@ -187,15 +186,7 @@ MatchResult matchOrders(TradingState& s, const TradingMarket& market, int mode) 
     bool buy = o.side == 0;
     if (buy ? e > o.price + 1e-9 : e < o.price - 1e-9) continue;
 
-    Execution x;
-    x.buy = buy;
-    x.price = o.price;
-    x.qty = o.qty;
-    x.date = clock.date;
-    x.time = clock.time;
-    x.tPlusOne = s.tPlusOne;
-    x.orderNo = o.orderNo;
-    x.masked = market.masked(mode, *rec);
+    const Execution x = executionOf(o, clock, s.tPlusOne, market.masked(mode, *rec));
     std::string message;
     r.changed = true;
     if (!executeOrder(account, *rec, x, message)) {
@@ -203,7 +194,7 @@ MatchResult matchOrders(TradingState& s, const TradingMarket& market, int mode) 
       r.status = strPrintf("委托 %lld 撮合失败：%s（已转废单）", (long long)o.orderNo, message.c_str());
       continue;
     }
-    Fill f = recordFill(s, o, e, clock);
+    Fill f = recordFill(s, o, e);
     ++r.fills;
     r.status = strPrintf("委托 %lld 已成交 %s %lld 股 @ %.2f", (long long)o.orderNo, shownCode(o.code, x.masked).c_str(),
                          (long long)o.qty, f.price);

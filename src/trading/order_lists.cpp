@@ -18,6 +18,23 @@ std::string dealKey(int32_t date, int32_t time, int32_t side, int64_t qty, std::
 
 }  // namespace
 
+Fill fillOfDeal(const Deal& d, FeeModel model) {
+  Fill f;
+  f.date = f.orderDate = f.matchDate = d.date;
+  f.time = f.orderTime = d.time;
+  f.orderNo = d.orderNo;
+  f.side = d.side;
+  f.code = d.code;
+  f.name = d.name;
+  f.price = d.price;
+  f.qty = d.qty;
+  f.amountCents = d.amountCents;
+  f.fees = computeFees(d.amountCents, d.side == 1, d.code, model);
+  f.fees.totalFee = d.feeCents;  // what was charged, whatever the model gives today
+  f.cashChangeCents = d.side == 1 ? d.amountCents - d.feeCents : -(d.amountCents + d.feeCents);
+  return f;
+}
+
 DerivedLists derivedFromDeals(const Account& a, int mode) {
   DerivedLists out;
   out.orders.reserve(a.deals.size());
@@ -42,20 +59,9 @@ DerivedLists derivedFromDeals(const Account& a, int mode) {
     o.holderText = holderTextFor(o.orderNo);
     o.channelText = kChannelText;
 
-    Fill f;
-    f.date = f.orderDate = f.matchDate = d.date;
-    f.time = f.orderTime = d.time;
+    Fill f = fillOfDeal(d, a.feeModel);
     f.orderNo = o.orderNo;
     f.fillNo = f.contractNo = serial;
-    f.side = d.side;
-    f.code = d.code;
-    f.name = d.name;
-    f.price = d.price;
-    f.qty = d.qty;
-    f.amountCents = d.amountCents;
-    f.fees = computeFees(d.amountCents, d.side == 1, d.code, a.feeModel);
-    f.fees.totalFee = d.feeCents;  // what was charged, whatever the model gives today
-    f.cashChangeCents = d.side == 1 ? d.amountCents - d.feeCents : -(d.amountCents + d.feeCents);
     cash += f.cashChangeCents;
     f.cashAfterCents = cash;
     int64_t& pos = held[stripMarketPrefix(d.code)];

@@ -12,6 +12,12 @@ namespace zor {
 
 class UiServices;
 
+// The fill of one deal, as the fill list shows it: the deal's figures, its date and time as
+// those of the order and of the match, its fee as charged with the parts the fee model gives,
+// and the cash it moved. Fill and contract numbers, the cash and the shares held after it are
+// left to the caller, who knows where the fill stands.
+Fill fillOfDeal(const Deal& d, FeeModel model);
+
 struct DerivedLists {
   std::vector<Order> orders;
   std::vector<Fill> fills;

@@ -29,8 +29,6 @@ FontCache& fonts() {
   return cache;
 }
 
-bool g_trackingMouse = false;
-
 AppState* appOf(HWND hwnd) { return reinterpret_cast<AppState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 RECT windowRect(HWND hwnd) {
@@ -270,15 +268,15 @@ LRESULT handle(HWND hwnd, AppState& app, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
 
     case WM_MOUSEMOVE: {
-      if (!g_trackingMouse) {
+      if (!app.win.trackingMouse) {
         TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
-        g_trackingMouse = TrackMouseEvent(&t);
+        app.win.trackingMouse = TrackMouseEvent(&t);
       }
       apply(hwnd, onMouseMove(app, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
       return 0;
     }
     case WM_MOUSELEAVE:
-      g_trackingMouse = false;
+      app.win.trackingMouse = false;
       invalidate(hwnd, onMouseLeave(app));
       return 0;
     case WM_LBUTTONDOWN:

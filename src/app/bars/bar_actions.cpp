@@ -1,8 +1,6 @@
 #include "app/bars/bar_actions.h"
 
 #include "app/app_state.h"
-#include "app/shell/hit_dispatch.h"
-#include "app/shell/main_window.h"
 #include "app/list/quote_list.h"
 #include "app/game/replay_ops.h"
 #include "app/bars/training_bar.h"

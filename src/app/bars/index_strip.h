@@ -7,26 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "data/market.h"
+#include "app/index_strip_state.h"
 #include "platform/canvas.h"
 
 namespace zor {
 
 struct AppState;
-
-constexpr int kStripIndices = 7;
-
-struct IndexSeries {
-  bool present = false;           // the file was found with its header
-  std::vector<DayBar> days;       // daily records, as stored
-  int minuteDate = 0;             // the date whose minutes `minutes` holds, 0 none
-  std::vector<MinuteBar> minutes; // that date's minute records
-};
-
-struct IndexStripState {
-  bool loaded = false;  // the daily records were read (once per run)
-  std::array<IndexSeries, kStripIndices> series;
-};
 
 // The name, market and code of strip entry i, in the strip's order.
 struct StripIndex {

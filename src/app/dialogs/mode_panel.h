@@ -2,31 +2,20 @@
 // inside the main window, chosen by a click or the keys 1 to 3.
 #pragma once
 
-#include "ui/dialog.h"
 #include "platform/canvas.h"
+#include "ui/dialog.h"
 
 namespace zor {
 
 struct AppState;
 
 constexpr const char* kModePanelClass = "ZORMODESEL";
-constexpr const char* kModePanelTitle = "请选择模式";
-constexpr Size kModePanelSize{620, 300};
-constexpr int kModeCards = 3;
 
 struct ModePanelState {
   int hover = -1;  // the card under the mouse, -1 none
 };
 
-// Card 0..2 in panel pixels; the whole card is clickable.
-Rect modeCardRect(int card);
-// The card at a panel point, -1 for none.
-int modeCardAt(int x, int y);
-// The close mark "×" of a panel `width` wide, as painted and as clicked.
-Rect modeCloseMarkRect(int width);
-bool inModeCloseMark(int width, int x, int y);
 void paintModePanel(const ModePanelState& s, Canvas& c);
-DialogReply modePanelInput(ModePanelState& s, Dialog& d, const DialogInput& in);
 Dialog modePanelSpec(ModePanelState& s);
 // Shows the panel in the main window: 1 history trading, 2 K-line training, 3 real-time
 // trading, 0 when it was left without a choice (1 when it cannot be shown).

@@ -115,6 +115,20 @@ void resumeTimers(AppState& app) {
 // The answer applies only to the replay the question was about.
 bool replayUnchanged(const AppState& app, const HeldTimers& held) { return app.replay.generation == held.generation; }
 
+// The end of a replay, discarded or settled: no frames and no frame timer; the charts stay
+// cut at the replayed day, showing the intraday chart or not as `trend` says.
+void endReplay(AppState& app, bool trend) {
+  ReplayState& r = app.replay;
+  r.training = false;
+  r.replayPaused = false;
+  r.dateView = true;
+  app.view.trend = trend;
+  stopTimer(app, TimerId::Replay);
+  r.trainMin.clear();
+  r.cursor = 0;
+  ++r.generation;
+}
+
 }  // namespace
 
 void replayStart(AppState& app, bool askConflict) {
@@ -299,16 +313,10 @@ void replayNextDay(AppState& app) {
 void replayStop(AppState& app) {
   ReplayState& r = app.replay;
   if (!r.training && r.trainMin.empty()) return;
-  r.cursor = r.frames = 0;
+  r.frames = 0;
   app.view.period = PeriodDay;
   app.view.barCount = 0;
-  r.training = false;
-  r.replayPaused = false;
-  r.dateView = true;
-  app.view.trend = false;
-  stopTimer(app, TimerId::Replay);
-  r.trainMin.clear();
-  ++r.generation;
+  endReplay(app, false);
   if (StockRecord* rec = replayStock(app)) {
     // The day's frames go; the quote returns to the daily bars until the minutes load again.
     rec->minc.clear();
@@ -337,14 +345,7 @@ void replaySettle(AppState& app) {
       saved = saveAccounts(app.trading);
     }
   }
-  r.training = false;
-  r.replayPaused = false;
-  r.dateView = true;
-  app.view.trend = true;
-  stopTimer(app, TimerId::Replay);
-  r.trainMin.clear();
-  r.cursor = 0;
-  ++r.generation;
+  endReplay(app, true);
   setStatus(app, withSaveNotes(strPrintf("训练停止·已结算 %s %08d 共%d分钟", rec->code.c_str(), date,
                                          int(rec->minc.size())),
                                saved, true));

@@ -21,7 +21,6 @@ namespace zor {
 
 namespace {
 
-constexpr size_t kTrainStatusMax = 255;
 constexpr int kRandomDraws = 60;
 constexpr int kMinRandomBars = 120;
 
@@ -204,12 +203,6 @@ void jumpWeekMonth(AppState& app, StockRecord& rec, int p) {
 }
 
 }  // namespace
-
-void setTrainStatus(AppState& app, std::string_view text) {
-  app.train.status = cutUtf8(text, kTrainStatusMax);
-  app.win.trainStatusSerial = ++app.win.messageSerial;
-  app.ui->requestRepaint();
-}
 
 std::string trnDateText(const AppState& app, int yyyymmdd) {
   return trnBlind(app.train) ? std::string(kMaskedDate) : strPrintf("%08d", yyyymmdd);

@@ -55,9 +55,6 @@ bool scoreInput(const AppState& app, ScoreInput& out);
 // the training length chosen in the days picker (-1 keeps `train.days`).
 void switchMode(AppState& app, int mode, int days = -1);
 
-// Writes `text` into train.status (cut to its limit) and asks for a repaint.
-void setTrainStatus(AppState& app, std::string_view text);
-
 // A date for texts of the game: "%08d", or the mask while the game is blind.
 std::string trnDateText(const AppState& app, int yyyymmdd);
 

@@ -64,8 +64,8 @@ constexpr CommandRow kCommands[] = {
     {CommandId::PeriodMin15, "15分钟", choosePeriod<zor::PeriodMin15>, nullptr},
     {CommandId::PeriodMin5, "5分钟", choosePeriod<zor::PeriodMin5>, nullptr},
     {CommandId::PeriodMin1, "1分钟", choosePeriod<zor::PeriodMin1>, nullptr},
-    {CommandId::FlashBuy, "闪电买入(1)", nullptr, nullptr},
-    {CommandId::FlashSell, "闪电卖出(2)", nullptr, nullptr},
+    {CommandId::FlashBuy, "闪电买入(1)", nullptr, nullptr, "21"},
+    {CommandId::FlashSell, "闪电卖出(2)", nullptr, nullptr, "23"},
     {CommandId::ContinueTraining, "继续训练", nullptr, nullptr},
     {CommandId::CancelOrder, "撤销委托", nullptr, nullptr},
     {CommandId::DataDirs, "数据配置(D)...", editDataDirs, nullptr},
@@ -100,7 +100,7 @@ constexpr CommandRow kCommands[] = {
     {CommandId::ToggleDrawingLock, "锁定画线", nullptr, nullptr},
     {CommandId::ToggleDrawingVisible, "隐藏本条", nullptr, nullptr},
     {CommandId::DeleteDrawing, "删除此画线", nullptr, nullptr},
-    {CommandId::IntradaySubIndicator, "分时副图指标(指标库)…", nullptr, nullptr},
+    {CommandId::IntradaySubIndicator, "分时副图指标(指标库)…", nullptr, nullptr, "F8"},
     {CommandId::IntradayMainIndicator, "分时主图指标(指标库)…", nullptr, nullptr},
     {CommandId::TrainNextBar, "下一根", trainingBarButton<HitKind::TrainNextBar>, nullptr},
     {CommandId::TrainNextWeek, "下一周", trainingBarButton<HitKind::TrainNextWeek>, nullptr},
@@ -148,6 +148,12 @@ constexpr CommandId kPeriodMenu[] = {
     CommandId::PeriodMin60,
 };
 
+// Flash trades and the intraday indicator pickers.
+constexpr CommandId kIntradayMenu[] = {
+    CommandId::FlashBuy, CommandId::FlashSell, CommandId::None, CommandId::IntradaySubIndicator,
+    CommandId::IntradayMainIndicator,
+};
+
 }  // namespace
 
 const CommandRow* findCommand(int id) {
@@ -165,7 +171,8 @@ std::vector<MenuEntry> commandMenu(const AppState& app, std::span<const CommandI
       out.push_back({});  // separator
       continue;
     }
-    out.push_back({row->text, int(row->id), row->checked && row->checked(app)});
+    std::string text = row->hint ? std::string(row->text) + "\t" + row->hint : std::string(row->text);
+    out.push_back({std::move(text), int(row->id), row->checked && row->checked(app)});
   }
   return out;
 }
@@ -173,6 +180,7 @@ std::vector<MenuEntry> commandMenu(const AppState& app, std::span<const CommandI
 std::vector<MenuEntry> settingsMenu(const AppState& app) { return commandMenu(app, kSettingsMenu); }
 std::vector<MenuEntry> drawingMenu(const AppState& app) { return commandMenu(app, kDrawingMenu); }
 std::vector<MenuEntry> periodMenu(const AppState& app) { return commandMenu(app, kPeriodMenu); }
+std::vector<MenuEntry> intradayMenu(const AppState& app) { return commandMenu(app, kIntradayMenu); }
 
 void runCommand(AppState& app, int id) {
   const CommandRow* row = findCommand(id);

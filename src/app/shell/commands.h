@@ -90,18 +90,22 @@ struct CommandRow {
   const char* text;                      // the menu text ("" for commands without a menu entry)
   void (*run)(AppState&);                // nullptr: the owning subsystem has not arrived yet
   bool (*checked)(const AppState&);      // nullptr: never checked
+  const char* hint = nullptr;            // the key a menu shows right-aligned beside the text
 };
 
 // The row of `id`, or nullptr for an id outside the table.
 const CommandRow* findCommand(int id);
 
-// A pop-up menu of the given commands in order; CommandId::None is a separator.
+// A pop-up menu of the given commands in order; CommandId::None is a separator. A row's hint
+// follows its text after a tab.
 std::vector<MenuEntry> commandMenu(const AppState& app, std::span<const CommandId> ids);
 
-// The pop-up menus of the 设置(S) and 画图(H) items and the chart's period menu.
+// The pop-up menus of the 设置(S) and 画图(H) items, the chart's period menu and the intraday
+// chart's menu.
 std::vector<MenuEntry> settingsMenu(const AppState& app);
 std::vector<MenuEntry> drawingMenu(const AppState& app);
 std::vector<MenuEntry> periodMenu(const AppState& app);
+std::vector<MenuEntry> intradayMenu(const AppState& app);
 
 // Runs a command; every command ends with a repaint. Unknown ids only repaint.
 void runCommand(AppState& app, int id);

@@ -50,12 +50,6 @@ void resetPanelInputs(AppState& app, bool withTraining) {
 
 }  // namespace
 
-void openTradingView(AppState& app, FieldId focus) {
-  app.view.tradeView = true;
-  app.win.tradePanelClosed = false;
-  app.fields.focus = focus;
-}
-
 void selectTab(AppState& app, TradeTab tab) {
   if (isKlineTrainingTab(tab)) {
     if (app.replay.training) {

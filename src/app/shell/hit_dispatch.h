@@ -18,8 +18,5 @@ bool runHitArea(AppState& app, const HitArea& h);
 // training tabs ends the game; entering them settles and ends a running replay.
 void selectTab(AppState& app, TradeTab tab);
 
-// Shows the trading view, also after the user closed its panel, with `focus` taking the keys
-// (the order entry, or the code field of the history trading command).
-void openTradingView(AppState& app, FieldId focus);
 
 }  // namespace zor

@@ -153,7 +153,7 @@ void prepareFrame(AppState& app) {
     if (!app.market.valid(app.view.curIdx)) app.view.curIdx = 0;
     loadStockOnDemand(app, app.view.curIdx);
     // The charts look their formulas up while painting; the user's file is read before.
-    loadUserFormulas(userFormulaStore());
+    loadUserFormulas(app.formulas);
   }
 }
 

@@ -16,9 +16,6 @@ namespace zor {
 
 namespace {
 
-// The game instrument is masked while a blind game runs.
-bool blindGame(const AppState& app) { return app.train.active && app.train.hidden && !app.train.revealed; }
-
 std::string dirState(int n, const std::string& dir, bool exists) {
   const char* state = dir.empty() ? "待配置" : exists ? "已生效" : "没生效";
   return strPrintf("数据%d%s", n, state);
@@ -27,7 +24,7 @@ std::string dirState(int n, const std::string& dir, bool exists) {
 }  // namespace
 
 ChartContext chartContextOf(const AppState& app) {
-  ChartContext ctx(app.market, app.view, app.train, app.replay);
+  ChartContext ctx(app.market, app.view, app.train, app.replay, app.formulas);
   ctx.dateBox = app.fields.dateBox;
   ctx.tradeMode = app.mode.tradeMode;
   ctx.tradeTab = app.mode.tradeTab;
@@ -119,7 +116,7 @@ std::string statusLineText(const AppState& app, const std::string& now) {
   std::string name = "—", code;
   if (app.market.valid(app.view.curIdx)) {
     const StockRecord& s = app.market.stocks[size_t(app.view.curIdx)];
-    bool masked = blindGame(app) && app.view.curIdx == app.train.stockIdx;
+    bool masked = trnBlind(app.train) && app.view.curIdx == app.train.stockIdx;
     name = masked ? "******" : s.name;
     code = masked ? "******" : s.code;
   }

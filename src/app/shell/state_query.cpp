@@ -140,7 +140,7 @@ int64_t valueQuery(const AppState& app, int64_t code, int64_t arg) {
     case QTrainHidden: return tr.hidden;
     case QTrainRevealed: return tr.revealed;
     case QTrainFinished: return tr.finished;
-    case QTrainBlind: return tr.active && tr.hidden && !tr.revealed;
+    case QTrainBlind: return trnBlind(tr);
     case QTrainJumpPeriod: return tr.jumpPeriod;
     case QTrainSub: return tr.sub;
     case QTrainDays: return tr.days;

@@ -14,7 +14,7 @@
 #include "fake_dialog_host.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
-#include "sample_market/market_writer.h"
+#include "sample_index.h"
 #include "temp_dir.h"
 #include "test_ui.h"
 
@@ -216,28 +216,14 @@ struct Program {
   AppState app;
 
   Program(int big, int small) {
-    writeIndex("big", big);
-    writeIndex("small", small);
+    writeSampleIndex(dir, "big", big);
+    writeSampleIndex(dir, "small", small);
     app.ui = &ui;
     app.win.dialogs = &host;
     app.config.exeDir = dir.path();
     app.config.datDirText = "big";
     resolveDataDirs(app.config);
     EXPECT_TRUE(loadAllStocks(app));
-  }
-  void writeIndex(const std::string& sub, int n) {
-    std::vector<IndexEntry> entries;
-    for (int i = 0; i < n; ++i) {
-      IndexEntry e;
-      e.code = strPrintf("%06d", 600000 + i);
-      e.name = strPrintf("测试%d", i);
-      e.market = 1;
-      e.lastClose = 10.5f;
-      e.prevClose = 10.0f;
-      e.lastDate = 20240105;
-      entries.push_back(e);
-    }
-    dir.write(sub + "/index.dat", indexDatBytes(entries));
   }
   // The menu command with the dialog answered by `answer`.
   void runDataDirs(std::function<int(Dialog&)> answer) {

@@ -61,6 +61,7 @@ struct Saving {
   TestUi ui;
   Saving() {
     app.config.exeDir = dir.path();
+    app.trading.dir = dir.path();  // the accounts saved at destruction, never beside the test program
     app.ui = &ui;
     app.config.winX = 100;
     app.config.winY = 50;

@@ -10,31 +10,16 @@
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "platform/trace_log.h"
-#include "sample_market/market_writer.h"
+#include "sample_index.h"
 #include "temp_dir.h"
 #include "test_ui.h"
 
 namespace zor {
 namespace {
 
-void writeMarket(const TempDir& dir, const std::string& sub, int n) {
-  std::vector<IndexEntry> entries;
-  for (int i = 0; i < n; ++i) {
-    IndexEntry e;
-    e.code = strPrintf("%06d", 600100 + i);
-    e.name = strPrintf("样本%d", i);
-    e.market = 1;
-    e.lastClose = 8.0f;
-    e.prevClose = 7.9f;
-    e.lastDate = 20240105;
-    entries.push_back(e);
-  }
-  dir.write(sub + "/index.dat", indexDatBytes(entries));
-}
-
 TEST(FirstStart, TheDataDialogSavesAndStartUpGoesOn) {
   TempDir dir;
-  writeMarket(dir, "行情", 12);
+  writeSampleIndex(dir, "行情", 12);
   AppState app;
   TestUi ui;
   app.ui = &ui;
@@ -108,6 +93,7 @@ TEST(Shutdown, FailedSavesAreReportedInOneBox) {
   TestUi ui;
   app.ui = &ui;
   app.config.exeDir = dir.path();
+  app.trading.dir = dir.path();  // the accounts too, never beside the test program
   onMainWindowDestroyed(app, Rect{10, 20, 810, 620}, false);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_NE(dir.read("zor.cfg").find("WIN_X=10\n"), std::string::npos);

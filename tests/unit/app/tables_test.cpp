@@ -37,6 +37,27 @@ TEST(CommandTable, EveryMenuEntryIsARowAndIdsAreUnique) {
   EXPECT_NE(findCommand(int(CommandId::IntradayMainIndicator)), nullptr);
 }
 
+// The intraday chart's menu takes its texts from the rows and shows their keys after a tab.
+TEST(CommandTable, TheIntradayMenuShowsTheRowsWithTheirKeys) {
+  AppState app;
+  const std::vector<MenuEntry> menu = intradayMenu(app);
+  const std::pair<const char*, CommandId> want[] = {
+      {"闪电买入(1)\t21", CommandId::FlashBuy},
+      {"闪电卖出(2)\t23", CommandId::FlashSell},
+      {"", CommandId::None},
+      {"分时副图指标(指标库)…\tF8", CommandId::IntradaySubIndicator},
+      {"分时主图指标(指标库)…", CommandId::IntradayMainIndicator},
+  };
+  ASSERT_EQ(menu.size(), std::size(want));
+  for (size_t i = 0; i < menu.size(); ++i) {
+    EXPECT_EQ(menu[i].text, want[i].first);
+    EXPECT_EQ(menu[i].id, int(want[i].second));
+    if (menu[i].id != 0) {
+      EXPECT_EQ(menu[i].text.substr(0, menu[i].text.find('\t')), findCommand(menu[i].id)->text);
+    }
+  }
+}
+
 TEST(CommandTable, MenusShowWhatTheRowsSay) {
   AppState app;
   std::vector<MenuEntry> period = periodMenu(app);

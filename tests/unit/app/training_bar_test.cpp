@@ -357,6 +357,48 @@ TEST(TrainingDaysPicker, CardsKeysAndCancel) {
   EXPECT_EQ(pickTrainingDays(app), -1);
 }
 
+// The card of the length in force carries the bar along its top; the hovered card is
+// highlighted without it; the whole history has no "天".
+TEST(TrainingDaysPicker, Picture) {
+  constexpr Color kAccent = rgb(70, 130, 180), kPlainFill = rgb(252, 252, 252);
+  struct Case {
+    int current, hover;
+    Rect strip;        // the bar of the current card
+    int plainCards;    // cards neither current nor hovered
+  } cases[] = {
+      {90, -1, Rect{428, 80, 596, 85}, 5},
+      {90, 0, Rect{428, 80, 596, 85}, 4},
+      {0, 2, Rect{428, 218, 596, 223}, 4},
+      {-3, 5, Rect{428, 218, 596, 223}, 5},  // no length: the whole history
+      {30, 0, Rect{24, 80, 192, 85}, 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.current << " " << k.hover);
+    TrainingDaysState s;
+    s.current = k.current;
+    s.hover = k.hover;
+    RecordingCanvas c(620, 372);
+    paintTrainingDays(s, c);
+    std::vector<Rect> strips;
+    int plainFills = 0, accentFrames = 0, dayMarks = 0;
+    for (const Primitive& p : c.primitives()) {
+      if (p.kind == Primitive::FillRect && p.color == kAccent) strips.push_back(p.rect);
+      if (p.kind == Primitive::FillRect && p.color == kPlainFill) ++plainFills;
+      if (p.kind == Primitive::FrameRect && p.color == kAccent && p.width == 2) ++accentFrames;
+      if (p.kind == Primitive::Text && p.text == "天") ++dayMarks;
+    }
+    EXPECT_EQ(strips, (std::vector<Rect>{k.strip}));
+    EXPECT_EQ(plainFills, k.plainCards);
+    EXPECT_EQ(accentFrames, 6 - k.plainCards);
+    EXPECT_EQ(dayMarks, 5);
+    for (const char* t : {"请选择训练天数", "决定本局从哪一天开始训练", "全部", "从最前面开始 · 全长", "按 6 键",
+                          "点击卡片选择 · 按 1 ~ 6 键 · ESC 保持当前设置"})
+      EXPECT_NE(c.findText(t), nullptr) << t;
+    EXPECT_EQ(c.findText("150")->rect, (Rect{22, 216 + 26, 194, 216 + 60}));
+    EXPECT_EQ(c.findText("150")->font, (Font{"Microsoft YaHei", 30, true}));
+  }
+}
+
 }  // namespace
 }  // namespace zor
 

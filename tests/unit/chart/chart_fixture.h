@@ -76,6 +76,7 @@ struct ChartFixture {
   TradeTab tab = TradeTab::HistoryTraining;
   Account account;
   IntradayView intraday;
+  FormulaStore formulas;  // no file: the built-ins and what a test puts
   bool withDeals = false;
   int width = 1200, height = 740;
 
@@ -95,7 +96,7 @@ struct ChartFixture {
   StockRecord& stock(int i = 0) { return market.stocks[size_t(i)]; }
 
   ChartContext ctx() const {
-    ChartContext c(market, view, train, replay);
+    ChartContext c(market, view, train, replay, formulas);
     c.dateBox = dateBox;
     c.tradeMode = mode;
     c.tradeTab = tab;
@@ -136,15 +137,16 @@ inline const HitArea* findHit(const std::vector<HitArea>& hits, HitKind kind, in
   return nullptr;
 }
 
-// Puts a user formula for the length of a test (it hides a built-in of the same name).
+// Puts a user formula into `store` for the length of a test (it hides a built-in of the same
+// name).
 class ScopedUserFormula {
  public:
-  explicit ScopedUserFormula(FormulaDef def) : name_(def.name) {
-    loadUserFormulas(userFormulaStore());
-    putUserFormula(userFormulaStore(), def);
+  ScopedUserFormula(FormulaStore& store, FormulaDef def) : store_(store), name_(def.name) {
+    loadUserFormulas(store_);
+    putUserFormula(store_, def);
   }
   ~ScopedUserFormula() {
-    auto& list = userFormulaStore().formulas;
+    auto& list = store_.formulas;
     for (auto it = list.begin(); it != list.end(); ++it)
       if (it->name == name_) {
         list.erase(it);
@@ -153,6 +155,7 @@ class ScopedUserFormula {
   }
 
  private:
+  FormulaStore& store_;
   std::string name_;
 };
 

@@ -12,6 +12,9 @@
 #include "app/shell/main_window.h"
 #include "app/shell/shell_panels.h"
 #include "chart/formula_cache.h"
+#include "formula/builtin_formulas.h"
+#include "formula/formula_file.h"
+#include "temp_dir.h"
 #include "chart_fixture.h"
 #include "test_ui.h"
 
@@ -254,15 +257,34 @@ TEST(ChartView, ReusedFormulaResultsGiveTheFreshPicture) {
   clearChartFormulaCache();
   EXPECT_EQ(picture(), changed);
   // A changed parameter is a new key as well.
-  FormulaDef macd = *findFormula("MACD");
+  FormulaDef macd = *findFormula(f.app.formulas, "MACD");
   macd.builtin = false;
   macd.params[2].defaultValue = 4;
   const uint64_t before = chartFormulaRunCount();
   {
-    ScopedUserFormula user(macd);
+    ScopedUserFormula user(f.app.formulas, macd);
     EXPECT_NE(picture(), changed);
   }
   EXPECT_GT(chartFormulaRunCount(), before);
+}
+
+// The user formulas are a part of each state: read from that state's file before its first
+// chart, and seen by its charts only.
+TEST(ChartView, UserFormulasAreThoseOfTheState) {
+  AppFixture plain;
+  EXPECT_EQ(plain.app.formulas.path, userFormulaPath());
+  EXPECT_FALSE(plain.app.formulas.loaded);
+
+  TempDir dir{"测试公式"};
+  dir.write("userformula.txt", formulaBlockText(userFormula(
+                                   "MA", "A:C;", {{"A", 0, 250, 3}, {"B", 0, 250, 0}, {"C", 0, 250, 7.6}, {"D", 0, 250, 300}})));
+  AppFixture own;
+  own.app.formulas.path = dir.file("userformula.txt");
+  own.paint();
+  plain.paint();
+  EXPECT_TRUE(own.app.formulas.loaded);
+  EXPECT_TRUE(own.canvas.hasTextContaining("MA3: "));
+  EXPECT_FALSE(plain.canvas.hasTextContaining("MA3: "));
 }
 
 // Painting reads the state only: a replay's running day shows on the chart, yet the day's
@@ -304,7 +326,7 @@ namespace {
 // equal a fresh run, and a result still held by a paint is never written over.
 TEST(ChartFormulaCache, DroppedResultsLendTheirMemoryWithoutChangingAnyResult) {
   clearChartFormulaCache();
-  const FormulaDef& boll = *findFormula("BOLL");
+  const FormulaDef& boll = *findBuiltinFormula("BOLL");
   auto inputOf = [](int seed) {
     FormulaInput in;
     for (int i = 0; i < 3000; ++i) {
@@ -321,7 +343,7 @@ TEST(ChartFormulaCache, DroppedResultsLendTheirMemoryWithoutChangingAnyResult) {
     return k;
   };
   auto run = [&](int seed) {
-    return runChartFormula(boll, currentParamValues(boll), keyOf(seed), false,
+    return runChartFormula(boll, nullptr, currentParamValues(boll), keyOf(seed), false,
                            [&](FormulaInput& in) { in = inputOf(seed); });
   };
   FormulaRunPtr held = run(0);

@@ -129,7 +129,7 @@ TEST(IntradayLayout, SubPanels) {
 
 TEST(IntradaySubPanel, FlatLineAtZero) {
   ChartFixture f = intradayFixture(dayMinutes(20240105, 10, 0.001), 10);
-  ScopedUserFormula zero(userFormula("ZERO", "Z:C-C;"));
+  ScopedUserFormula zero(f.formulas, userFormula("ZERO", "Z:C-C;"));
   f.intraday.sub1 = "ZERO";
   IntradayFrame fr = f.intradayChart();
   // The scale -0.08 .. 0.08 puts the line half way down its panel.

@@ -62,13 +62,13 @@ TEST(KLineOverlay, MovingAverages) {
 
   // A user "MA" with three parameters leaves the defaults; with four its values rule.
   {
-    ScopedUserFormula ma(userFormula("MA", "A:C;", {{"A", 0, 250, 3}, {"B", 0, 250, 7}, {"C", 0, 250, 9}}));
-    EXPECT_EQ(maPeriods(), (std::array<int, 8>{5, 10, 20, 60, 0, 0, 0, 0}));
+    ScopedUserFormula ma(f.formulas, userFormula("MA", "A:C;", {{"A", 0, 250, 3}, {"B", 0, 250, 7}, {"C", 0, 250, 9}}));
+    EXPECT_EQ(maPeriods(f.formulas), (std::array<int, 8>{5, 10, 20, 60, 0, 0, 0, 0}));
   }
   {
-    ScopedUserFormula ma(
+    ScopedUserFormula ma(f.formulas,
         userFormula("MA", "A:C;", {{"A", 0, 250, 3}, {"B", 0, 250, 0}, {"C", 0, 250, 7.6}, {"D", 0, 250, 300}}));
-    EXPECT_EQ(maPeriods(), (std::array<int, 8>{3, 0, 8, 250, 0, 0, 0, 0}));
+    EXPECT_EQ(maPeriods(f.formulas), (std::array<int, 8>{3, 0, 8, 250, 0, 0, 0, 0}));
     KLineFrame u = f.kline();
     EXPECT_FALSE(findText(u.list, strPrintf("MA10: %.2f", visibleAverage(f.stock().k, u.geometry.window, 10, closeOf, true).back())));
     EXPECT_TRUE(hasText(u.list, strPrintf("MA3: %.2f", visibleAverage(f.stock().k, u.geometry.window, 3, closeOf, true).back())));
@@ -90,7 +90,7 @@ TEST(KLineOverlay, BollBandsAreTheFormulasValues) {
   ChartFixture f(300);
   f.view.mainInd = MainBOLL;
   KLineFrame k = f.kline();
-  const FormulaDef* boll = findFormula("BOLL");
+  const FormulaDef* boll = findFormula(f.formulas, "BOLL");
   ASSERT_NE(boll, nullptr);
   ChartSeries s = chartSeries(f.ctx(), 0);
   FormulaRunPtr run = runSeriesFormula(*boll, s, f.stock(), f.mode);
@@ -125,10 +125,10 @@ TEST(KLineOverlay, FormulaOverlayAndTitle) {
   ChartFixture f(300);
   f.view.mainInd = MainFormula;
   f.view.mainFormula = "OVL";
-  ScopedUserFormula ovl(userFormula("OVL",
-                                    "A:C;\nB:MA(C,N),DOTLINE,COLORRED;\nH:C*2,NODRAW;\nS:C,COLORSTICK;\n"
-                                    "DRAWTEXT(C>O,H,'X');\nSTICKLINE(C>O,H,L,2,0);\n",
-                                    {{"N", 1, 100, 5}}, DrawMainOverlay));
+  ScopedUserFormula ovl(f.formulas, userFormula("OVL",
+                                                "A:C;\nB:MA(C,N),DOTLINE,COLORRED;\nH:C*2,NODRAW;\nS:C,COLORSTICK;\n"
+                                                "DRAWTEXT(C>O,H,'X');\nSTICKLINE(C>O,H,L,2,0);\n",
+                                                {{"N", 1, 100, 5}}, DrawMainOverlay));
   KLineFrame k = f.kline();
   const double last = f.stock().k.back().close;
   EXPECT_TRUE(hasText(k.list, "OVL(5)"));

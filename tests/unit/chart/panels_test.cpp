@@ -63,7 +63,7 @@ TEST(SubPanels, FixedLookFromTheFormulas) {
     macd.builtin = false;
     macd.params[0].defaultValue = 5;
     macd.params[1].defaultValue = 10;
-    ScopedUserFormula user(macd);
+    ScopedUserFormula user(f.formulas, macd);
     KLineFrame u = f.kline();
     EXPECT_TRUE(hasText(u.list, "MACD(5,10,9)"));
     EXPECT_FALSE(hasText(u.list, difDefault));
@@ -134,7 +134,7 @@ TEST(SubPanels, FormulaPanelScales) {
     ChartFixture f(300);
     FormulaDef def = userFormula("FSUB", c.source);
     def.axis = c.axis;
-    ScopedUserFormula user(def);
+    ScopedUserFormula user(f.formulas, def);
     f.view.subInd = SubFormula;
     f.view.subFormula = "FSUB";
     KLineFrame k = f.kline();
@@ -151,9 +151,9 @@ TEST(SubPanels, FormulaPanelScales) {
 
 TEST(SubPanels, FormulaStylesAndItems) {
   ChartFixture f(300);
-  ScopedUserFormula user(userFormula("FSTY",
-                                     "M:C-MA(C,5),COLORSTICK;\nP:C,POINTDOT;\nN:C*0,NODRAW;\n"
-                                     "DRAWICON(C>O,L,1);\nDRAWTEXT(C>O,H,'T');\nVERTLINE(BARSCOUNT(C)=299);\n"));
+  ScopedUserFormula user(f.formulas, userFormula("FSTY",
+                                                 "M:C-MA(C,5),COLORSTICK;\nP:C,POINTDOT;\nN:C*0,NODRAW;\n"
+                                                 "DRAWICON(C>O,L,1);\nDRAWTEXT(C>O,H,'T');\nVERTLINE(BARSCOUNT(C)=299);\n"));
   f.view.subInd = SubFormula;
   f.view.subFormula = "FSTY";
   KLineFrame k = f.kline();

@@ -51,8 +51,9 @@ struct StoreFixture : ::testing::Test {
 
 TEST(UserFormulaStore, LivesBesideTheExecutable) {
   EXPECT_EQ(userFormulaPath(), executableDirectory() + "userformula.txt");
-  EXPECT_EQ(userFormulaStore().path, userFormulaPath());
-  EXPECT_EQ(&userFormulaStore(), &userFormulaStore());
+  FormulaStore store = makeUserFormulaStore();
+  EXPECT_EQ(store.path, userFormulaPath());
+  EXPECT_FALSE(store.loaded) << "read on first use";
 }
 
 TEST_F(StoreFixture, MissingFileGivesAnEmptyListAndTheBuiltins) {

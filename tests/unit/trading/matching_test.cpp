@@ -4,6 +4,7 @@
 
 #include "temp_dir.h"
 #include "trading/matching.h"
+#include "trading/order_lists.h"
 #include "trading_fixture.h"
 
 namespace zor {
@@ -241,6 +242,49 @@ TEST(MatchOrders, EachModeOnItsOwnClockPricesAndFees) {
   f.market.prices[ModeTraining]["600000"] = 8.00;
   f.market.clocks[ModeTraining].time = 901;
   EXPECT_EQ(matchOrders(f.s, f.market, ModeTraining).status, "委托 513003 已成交 ****** 100 股 @ 8.00");
+}
+
+// The fill list shows this run's fills from the book and older ones derived from the deals: a
+// fill reads the same either way, whether it filled at entry or by matching, buy or sell.
+TEST(MatchOrders, BookFillsAgreeWithTheFillsDerivedFromTheirDeals) {
+  Fixture f;
+  ASSERT_TRUE(f.submit(0, 10.00, 300).filled);
+  ASSERT_TRUE(f.submit(0, 9.90, 200).ok);
+  f.market.prices[ModeHistory]["600000"] = 9.90;
+  f.market.clocks[ModeHistory].time = 615;
+  ASSERT_EQ(matchOrders(f.s, f.market, ModeHistory).fills, 1);
+  ASSERT_TRUE(f.submit(1, 9.80, 400, "sh600000").filled);  // the code as typed, market and all
+
+  const Account& a = f.s.accounts[ModeHistory];
+  const std::vector<Fill>& book = f.s.book.fills;
+  const std::vector<Fill> derived = derivedFromDeals(a, ModeHistory).fills;
+  ASSERT_EQ(book.size(), 3u);
+  ASSERT_EQ(derived.size(), 3u);
+  for (size_t i = 0; i < book.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Fill &b = book[i], &d = derived[i];
+    EXPECT_EQ(b.date, d.date);
+    EXPECT_EQ(b.time, d.time);
+    EXPECT_EQ(b.matchDate, d.matchDate);
+    EXPECT_EQ(b.orderNo, d.orderNo);
+    EXPECT_EQ(b.side, d.side);
+    EXPECT_TRUE(sameCode(b.code, d.code)) << b.code << " " << d.code;
+    EXPECT_EQ(b.name, d.name);
+    EXPECT_DOUBLE_EQ(b.price, d.price);
+    EXPECT_EQ(b.qty, d.qty);
+    EXPECT_EQ(b.amountCents, d.amountCents);
+    for (auto part : {&FeeBreakdown::commission, &FeeBreakdown::regulatoryFee, &FeeBreakdown::stampDuty,
+                      &FeeBreakdown::transferFee, &FeeBreakdown::otherFee, &FeeBreakdown::totalFee})
+      EXPECT_EQ(b.fees.*part, d.fees.*part);
+    EXPECT_EQ(b.fees.totalFee, a.deals[i].feeCents);
+    EXPECT_EQ(b.cashChangeCents, d.cashChangeCents);
+    EXPECT_EQ(b.cashAfterCents, d.cashAfterCents);  // the account started at its baseline
+  }
+  EXPECT_EQ(book[1].orderTime, 600) << "a matched order keeps the time it was entered";
+  EXPECT_EQ(book[1].time, 615);
+  EXPECT_EQ(book[2].code, "sh600000");
+  EXPECT_EQ(book[2].side, 1);
+  EXPECT_GT(book[2].fees.stampDuty, 0);
 }
 
 TEST(MatchOrders, NumbersContinueAfterARestart) {
