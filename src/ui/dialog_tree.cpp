@@ -36,10 +36,16 @@ void refillTree(DialogField& f, std::vector<TreeItem> items, unsigned keep) {
       if (it != expanded.end()) items[i].expanded = it->second;
     }
   }
-  bool hadSelection = validIndex(f, f.selected);
-  int64_t payload = hadSelection ? f.tree[size_t(f.selected)].payload : 0;
+  // Groups share payloads (0, say): the selection is found again by its path and payload both.
+  int selected = -1;
+  if ((keep & KeepSelection) && validIndex(f, f.selected)) {
+    std::string path = pathOf(f.tree, f.selected);
+    int64_t payload = f.tree[size_t(f.selected)].payload;
+    for (size_t i = 0; i < items.size() && selected < 0; ++i)
+      if (items[i].payload == payload && pathOf(items, int(i)) == path) selected = int(i);
+  }
   f.tree = std::move(items);
-  f.selected = (keep & KeepSelection) && hadSelection ? treeItemWithPayload(f, payload) : -1;
+  f.selected = selected;
 }
 
 int treeDepth(const DialogField& f, int index) {

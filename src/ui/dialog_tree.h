@@ -14,7 +14,7 @@ namespace zor {
 enum TreeKeep : unsigned {
   KeepNothing = 0,
   KeepExpansion = 1u << 0,  // an item at the same path of texts keeps its expanded state
-  KeepSelection = 1u << 1,  // the item with the selected item's payload is selected again
+  KeepSelection = 1u << 1,  // the item at the selected one's path, with its payload, stays selected
 };
 
 // Replaces a tree's items (a parent that is not an earlier item makes the item a top item).

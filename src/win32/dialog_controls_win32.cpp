@@ -1,5 +1,6 @@
 // The standard controls of a dialog: created from its fields, read back into them before
 // every event, and shown again where an event changed them.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -40,13 +41,13 @@ ControlClass controlClass(const Dialog& d, size_t i) {
   const DialogField& f = d.fields[i];
   switch (f.kind) {
     case FieldKind::Label: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
-    case FieldKind::Edit: return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | editStyle(f), WS_EX_CLIENTEDGE};
+    case FieldKind::Edit: return {L"EDIT", DWORD(WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT) | editStyle(f), WS_EX_CLIENTEDGE};
     case FieldKind::TextBox:
       return {L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE};
     case FieldKind::MultiEdit:
       return {L"EDIT",
-              WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                  (f.readOnly ? ES_READONLY : 0),
+              DWORD(WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL |
+                    ES_AUTOHSCROLL | (f.readOnly ? ES_READONLY : 0)),
               WS_EX_CLIENTEDGE};
     case FieldKind::Button:
       return {L"BUTTON",

@@ -1,5 +1,6 @@
 // What the dialogs use besides their window: message boxes above the dialog, the folder
 // browser, the open and save dialogs, the executable's version and the monitors' work areas.
+#include <windows.h>
 #include <commdlg.h>
 #include <shlobj.h>
 

@@ -115,12 +115,18 @@ void input(DialogWindow& w, DialogInput in) {
 }
 
 unsigned mouseMods(WPARAM wp) {
-  return (GET_KEYSTATE_WPARAM(wp) & MK_CONTROL ? ModControl : 0) | (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT ? ModShift : 0);
+  unsigned mods = 0;
+  if (GET_KEYSTATE_WPARAM(wp) & MK_CONTROL) mods |= ModControl;
+  if (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT) mods |= ModShift;
+  return mods;
 }
 
 unsigned keyMods() {
-  return (GetKeyState(VK_CONTROL) < 0 ? ModControl : 0) | (GetKeyState(VK_MENU) < 0 ? ModAlt : 0) |
-         (GetKeyState(VK_SHIFT) < 0 ? ModShift : 0);
+  unsigned mods = 0;
+  if (GetKeyState(VK_CONTROL) < 0) mods |= ModControl;
+  if (GetKeyState(VK_MENU) < 0) mods |= ModAlt;
+  if (GetKeyState(VK_SHIFT) < 0) mods |= ModShift;
+  return mods;
 }
 
 // A mouse message at client point `lp`; the screen point is where the mouse was when the
