@@ -535,8 +535,8 @@ int Win32DialogHost::run(Dialog& d) {
   }
 
   w.ending = true;
-  // Closed from outside: the fields still say what the window showed last.
-  if (!w.destroyed) readFields(w);
+  // Closed from outside: the fields take what the window shows now, as at an event.
+  if (w.closedOutside && !w.destroyed) readFields(w);
   // The owner comes back before the window goes, so that it, and no other program, is activated.
   if (disables && IsWindow(w.owner)) EnableWindow(w.owner, TRUE);
   if (!w.destroyed) {
@@ -585,6 +585,7 @@ bool Win32DialogHost::close(Dialog& d) {
   DialogWindow* w = openWindowOf(d);
   if (!w || w->finished) return false;
   w->finished = true;
+  w->closedOutside = true;
   if (w->modal)
     PostMessageW(w->hwnd, WM_NULL, 0, 0);  // wakes its loop
   else

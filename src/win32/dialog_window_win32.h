@@ -52,6 +52,7 @@ struct DialogWindow {
   HWND owner = nullptr;       // the window it belongs to: the innermost dialog or the main window
   bool modal = true;          // runs a nested loop; otherwise destroys itself when closed
   bool finished = false;      // an event closed the dialog (its result is set)
+  bool closedOutside = false; // DialogHost::close ended it, between the window's own events
   bool destroyed = false;     // the window is gone, closed or taken down with its owner
   bool ending = false;        // the window is being taken down: capture loss means nothing
   bool trackingMouse = false;

@@ -4,7 +4,7 @@
 # edit's selection set and read back by the program, replaced, and the replacement undone in
 # one step; the progress bar filled from a worker thread; a disabled button does not respond,
 # a painted one takes clicks and Enter; the save dialog answered with a path inside a folder
-# named 测试 and the file found there; the tool window centred on its owner, its painted input,
+# named 测试 and the file found there, saved over after a question, and opened; the tool window centred on its owner, its painted input,
 # its strip dragged and the window moved, its close box; a modeless window with a tool caption
 # refreshed by timers, brought forward and closed from outside. Pictures of the demo window and
 # the tool window are compared with reviewed references.
@@ -107,6 +107,20 @@ zc wait-text $D 2030 "已保存：测试\公式.txt" 10
 printf 'DIF:EMA(CLOSE,12)-EMA(CLOSE,26);\nDEA:EMA(DIF,9);\nMACD:(DIF-DEA)*2,COLORSTICK;\n' >"$E2E_DIR/source-want.txt"
 cmp "$target" "$E2E_DIR/source-want.txt" || fail "the saved text differs"
 [ ! -e "$target.tmp" ] || fail "a temporary file was left"
+# Saved again over it after a change: the dialog asks first; the open dialog reads it back.
+zc type $D 2018 "X"
+sleep 0.3
+expect_eq "$(first_line)" "DIF:X-EMA(CLOSE,26);" "typed over the selection"
+zc press $D 2029
+zc file-dialog "$(winepath -w "$target" 2>/dev/null)" 15 >/dev/null
+zc wait-msgbox 10 >"$E2E_DIR/overwrite.txt"
+expect_eq "$(sed -n 1p "$E2E_DIR/overwrite.txt")" "另存为" "the question before replacing the file"
+zc dismiss yes
+zc wait-text $D 2030 "已保存：测试\公式.txt" 10
+expect_eq "$(head -1 "$target")" "DIF:X-EMA(CLOSE,26);" "the file replaced"
+zc press $D 2039
+zc file-dialog "$(winepath -w "$target" 2>/dev/null)" 15 >/dev/null
+zc wait-text $D 2030 '已打开：测试\公式.txt 首行：DIF:X-EMA(CLOSE,26);' 10
 
 # Locking the name: read-only, and its greeting in red.
 zc click-id $D 2012

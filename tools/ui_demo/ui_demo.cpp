@@ -34,7 +34,7 @@ enum DemoField : int {
   kName = 2001, kGreeting, kPassword, kCode, kQty, kQtySpin, kQtyEcho, kDaily, kWeekly, kMonthly, kPeriodEcho,
   kLock, kCombo, kList, kChoice, kTree, kTreeEcho, kSource, kReadSel, kInsert, kSelEcho, kProgress, kStart,
   kProgressEcho, kPainted, kPaintedEcho, kDisabled, kDisabledEcho, kSave, kSaveEcho, kTool, kToolEcho, kFloat,
-  kForward, kCloseFloat, kFloatEcho, kNotes, kClose,
+  kForward, kCloseFloat, kFloatEcho, kNotes, kClose, kOpen,
   kToolNote = 3001, kToolEdit, kToolInput, kToolOk, kToolCancel,
   kTicks = 4001, kOuter,
 };
@@ -172,23 +172,36 @@ void startProgress(Demo& demo) {
   });
 }
 
-DialogReply saveSource(Demo& demo, Dialog& d, DialogEnv& env) {
+// The folder and the name of a path: the rest depends on where the demo runs.
+std::string lastTwo(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut != std::string::npos && cut > 0) cut = path.find_last_of("\\/", cut - 1);
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Saves the multi-line edit's text, or opens a file and shows its first line.
+DialogReply chooseFile(Dialog& d, DialogEnv& env, bool save) {
   FileDialogRequest req;
-  req.save = true;
-  req.title = "另存为";
+  req.save = save;
+  req.title = save ? "另存为" : "打开";
   req.filters = {{"公式文件 (*.txt)", "*.txt"}, {"所有文件", "*.*"}};
   req.defaultExtension = "txt";
-  req.fileName = "演示.txt";
+  req.fileName = save ? "演示.txt" : "";
   std::string path;
   if (!env.host.chooseFile(req, path)) {
     d.setText(kSaveEcho, "已取消");
     return refresh();
   }
-  // The folder and the name: the rest of the path depends on where the demo runs.
-  size_t cut = path.find_last_of("\\/");
-  if (cut != std::string::npos && cut > 0) cut = path.find_last_of("\\/", cut - 1);
-  std::string shown = cut == std::string::npos ? path : path.substr(cut + 1);
-  d.setText(kSaveEcho, (writeFileAtomic(path, d.text(kSource)) ? "已保存：" : "保存失败：") + shown);
+  if (save) {
+    d.setText(kSaveEcho, (writeFileAtomic(path, d.text(kSource)) ? "已保存：" : "保存失败：") + lastTwo(path));
+    return refresh();
+  }
+  std::string text;
+  if (!readFile(path, text)) {
+    d.setText(kSaveEcho, "无法读取：" + lastTwo(path));
+    return refresh();
+  }
+  d.setText(kSaveEcho, "已打开：" + lastTwo(path) + " 首行：" + text.substr(0, text.find('\n')));
   return refresh();
 }
 
@@ -208,7 +221,8 @@ DialogReply command(Demo& demo, Dialog& d, int id, DialogEnv& env) {
     case kStart: startProgress(demo); return refresh();
     case kPainted: d.setText(kPaintedEcho, strPrintf("画出的按钮：%d 次", ++demo.painted)); return refresh();
     case kDisabled: d.setText(kDisabledEcho, "禁用的按钮：被按下了"); return refresh();
-    case kSave: return saveSource(demo, d, env);
+    case kSave:
+    case kOpen: return chooseFile(d, env, id == kSave);
     case kTool: {
       demo.tool = toolSpec();
       int r = env.host.run(demo.tool);
@@ -305,7 +319,8 @@ Dialog mainSpec(Demo& demo) {
       b.button(kDisabled, fieldRect(390, 312, 110, 26), "禁用的按钮"),
       b.label(fieldRect(508, 316, 200, 18), "禁用的按钮：未按下", kDisabledEcho),
       b.button(kSave, fieldRect(390, 346, 96, 24), "另存为…"),
-      b.label(fieldRect(492, 350, 216, 36), "未保存", kSaveEcho),
+      b.button(kOpen, fieldRect(390, 376, 96, 24), "打开…"),
+      b.label(fieldRect(492, 350, 216, 50), "未保存", kSaveEcho),
       b.button(kTool, fieldRect(12, 314, 110, 26), "工具窗口…"),
       b.label(fieldRect(130, 318, 240, 18), "工具窗口：—", kToolEcho),
       b.button(kFloat, fieldRect(12, 346, 110, 26), "浮动窗口"),

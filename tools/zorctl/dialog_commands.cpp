@@ -380,8 +380,16 @@ int fileDialog(const std::string& path, double seconds) {
   SendMessageW(f.name, WM_SETTEXT, 0, LPARAM(w.c_str()));
   out(windowTitle(f.hwnd));
   PostMessageW(f.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f.hwnd, IDOK)));
-  if (!waitFor(seconds, [&] { return !IsWindow(f.hwnd) || !IsWindowVisible(f.hwnd); }))
-    return fail("file-dialog: the dialog stayed open after the path " + path + " was entered");
+  // The dialog ends, or asks first (whether to replace an existing file, say): that box is
+  // then answered like the program's own (wait-msgbox, dismiss).
+  auto asks = [&] {
+    HWND top = GetWindow(f.hwnd, GW_HWNDFIRST);
+    for (HWND h = top; h; h = GetWindow(h, GW_HWNDNEXT))
+      if (h != f.hwnd && IsWindowVisible(h) && isClass(h, L"#32770") && GetWindow(h, GW_OWNER) == f.hwnd) return true;
+    return false;
+  };
+  if (!waitFor(seconds, [&] { return !IsWindow(f.hwnd) || !IsWindowVisible(f.hwnd) || asks(); }))
+    return fail("file-dialog: the dialog neither closed nor asked anything after the path " + path + " was entered");
   return 0;
 }
 
