@@ -140,7 +140,7 @@ enum class DialogFrame {
 
 // Where a Window or Borderless frame opens.
 enum class DialogPlacement {
-  Default,         // the system's default position (Borderless: the owner's top-left corner)
+  Default,         // the system's default position (Borderless: as CentredOnOwner)
   CentredOnOwner,  // centredOnOwner() over the owner's rectangle, or the screen's
   At,              // at `popupRect`'s top-left corner (screen pixels)
 };

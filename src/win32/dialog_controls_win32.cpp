@@ -235,6 +235,11 @@ void writeField(DialogWindow& w, HWND c, DialogField& f, unsigned changes) {
     default: break;
   }
   f.editOps.clear();
+  // The keyboard leaves a field that can no longer take it, rather than being lost with it.
+  if ((changes & (ChangeEnabled | ChangeVisible)) && (!f.enabled || !f.visible) && GetFocus() == c) {
+    HWND next = GetNextDlgTabItem(w.hwnd, c, FALSE);
+    SetFocus(next && next != c ? next : w.hwnd);
+  }
   if (changes & ChangeEnabled) EnableWindow(c, f.enabled);
   if (changes & ChangeVisible) ShowWindow(c, f.visible ? SW_SHOWNA : SW_HIDE);
   if (changes & ChangeColor) InvalidateRect(c, nullptr, TRUE);
