@@ -300,7 +300,8 @@ class DialogHost {
  public:
   virtual ~DialogHost() = default;
   // Builds the window, runs until it closes and returns `d.result`; `d.failResult` when the
-  // window cannot be created. Field values are read back into `d` as the window ends.
+  // window cannot be created. The fields then hold what the window showed at its last event
+  // (or when it was closed from outside).
   virtual int run(Dialog& d) = 0;
   // Opens `d` without waiting (a modeless window: the main window keeps its input). The window
   // lives until it is closed, then `d.onEnd` runs; the caller keeps `d` alive until then.

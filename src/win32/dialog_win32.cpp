@@ -340,9 +340,10 @@ SIZE clientSize(HWND h) {
 }
 
 // What a new window belongs to: the innermost dialog that returns a result (so that it is
-// disabled meanwhile), else the main window once it shows.
-HWND ownerFor(const Dialog& d, HWND main) {
-  if (d.frame != DialogFrame::Panel) {
+// disabled meanwhile), else the main window once it shows. A modeless window belongs to the
+// main window, so that it outlives the dialog it was opened from.
+HWND ownerFor(const DialogWindow& w, HWND main) {
+  if (w.d.frame != DialogFrame::Panel && !w.modeless) {
     const auto& open = openDialogWindows();
     for (auto it = open.rbegin(); it != open.rend(); ++it)
       if ((*it)->modal && !(*it)->finished && (*it)->d.frame != DialogFrame::Panel && IsWindowVisible((*it)->hwnd))
@@ -387,7 +388,7 @@ bool createWindow(DialogWindow& w) {
 
   switch (d.frame) {
     case DialogFrame::Window: {
-      w.owner = ownerFor(d, main);
+      w.owner = ownerFor(w, main);
       DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (d.minimizeBox ? WS_MINIMIZEBOX : 0);
       DWORD ex = topMost | (d.toolCaption ? WS_EX_TOOLWINDOW : 0);
       // The stated size is the outer one unless it is the client's; the system's caption and
@@ -417,7 +418,7 @@ bool createWindow(DialogWindow& w) {
       break;
     }
     case DialogFrame::Popup: {
-      HWND inner = ownerFor(d, nullptr);
+      HWND inner = ownerFor(w, nullptr);
       w.owner = inner ? inner : main;
       const Rect& r = d.popupRect;
       CreateWindowExW(WS_EX_TOOLWINDOW | topMost, cls.c_str(), title.c_str(), WS_POPUP, r.left, r.top, r.width(),
@@ -425,7 +426,7 @@ bool createWindow(DialogWindow& w) {
       break;
     }
     case DialogFrame::Borderless: {
-      w.owner = ownerFor(d, main);
+      w.owner = ownerFor(w, main);
       POINT at{0, 0};
       placedAt(w, d.size, at);
       CreateWindowExW(WS_EX_TOOLWINDOW | topMost, cls.c_str(), title.c_str(), WS_POPUP | WS_CLIPCHILDREN, at.x, at.y,
@@ -557,6 +558,7 @@ int Win32DialogHost::run(Dialog& d) {
 
 bool Win32DialogHost::open(Dialog& d) {
   auto w = std::make_unique<DialogWindow>(d, *this, ui_);
+  w->modeless = true;
   d.result = d.cancelResult;
   if (!createWindow(*w)) {
     if (!w->hwnd) deleteBackground(*w);

@@ -51,6 +51,7 @@ struct DialogWindow {
   HWND hwnd = nullptr;
   HWND owner = nullptr;       // the window it belongs to: the innermost dialog or the main window
   bool modal = true;          // runs a nested loop; otherwise destroys itself when closed
+  bool modeless = false;      // opened without waiting: it belongs to the main window
   bool finished = false;      // an event closed the dialog (its result is set)
   bool closedOutside = false; // DialogHost::close ended it, between the window's own events
   bool destroyed = false;     // the window is gone, closed or taken down with its owner
