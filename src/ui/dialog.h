@@ -86,6 +86,8 @@ struct EditUndo {
   TextSelection sel;
 };
 
+// While its window is open a field's kind, id, rectangle, font, limits, digitsOnly, masked,
+// painted, group and buddy stay as the window was built with them; everything else can change.
 struct DialogField {
   int id = 0;  // control id; 0 for a label nobody reads
   FieldKind kind = FieldKind::Label;
