@@ -2,6 +2,7 @@
 // implements them with Win32; tests install a recording implementation.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ class UiServices {
   // Shows a pop-up menu with its top-left corner at client point (x, y) of the main window and
   // returns the chosen id, 0 when it was dismissed.
   virtual int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) { return 0; }
+  // Runs `task` on the GUI thread soon; callable from any thread, so that a worker hands its
+  // result to the windows. False when it cannot be delivered: the task is dropped unrun.
+  virtual bool postToGui(std::function<void()> task) { return false; }
 };
 
 // Used until the platform installs its own: answers every box with its default button

@@ -1,6 +1,7 @@
 #include "platform/ui_win32.h"
 
 #include <cstring>
+#include <memory>
 
 #include "platform/text.h"
 
@@ -14,7 +15,44 @@ std::wstring wide(std::string_view s) {
   return w;
 }
 
+constexpr UINT kRunTask = WM_APP + 1;
+
+// Runs the tasks other threads hand over: each arrives as a heap-allocated function that the
+// message owns. Any message loop of the GUI thread (the main one, a dialog's, a message box's
+// or a menu's) dispatches it.
+LRESULT CALLBACK handOverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != kRunTask) return DefWindowProcW(hwnd, msg, wp, lp);
+  std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lp));
+  if (task && *task) (*task)();
+  return 0;
+}
+
+HWND makeHandOverWindow() {
+  static const wchar_t* kClass = L"ZORHANDOVER";
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = handOverProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kClass;
+    registered = RegisterClassExW(&wc) != 0;
+  }
+  return CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+}
+
 }  // namespace
+
+Win32Ui::Win32Ui() : handOver_(makeHandOverWindow()) {}
+
+bool Win32Ui::postToGui(std::function<void()> task) {
+  if (!handOver_ || !task) return false;
+  auto* owned = new std::function<void()>(std::move(task));
+  if (PostMessageW(handOver_, kRunTask, 0, reinterpret_cast<LPARAM>(owned))) return true;
+  delete owned;
+  return false;
+}
 
 UINT messageBoxType(unsigned flags) {
   UINT type = MB_OK;

@@ -14,6 +14,11 @@ int messageBoxResult(int r);
 
 class Win32Ui : public UiServices {
  public:
+  // Made on the GUI thread: tasks handed over by postToGui run on the thread that made it.
+  Win32Ui();
+  Win32Ui(const Win32Ui&) = delete;
+  Win32Ui& operator=(const Win32Ui&) = delete;
+
   void setWindow(HWND w) { window_ = w; }
   HWND window() const { return window_; }
   // While the instrument table loads behind the topmost splash window, every box is shown
@@ -27,6 +32,7 @@ class Win32Ui : public UiServices {
   bool setClipboardText(std::string_view text) override;
   std::string clipboardText() override;
   int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) override;
+  bool postToGui(std::function<void()> task) override;
   // The screen centre of item `pos` (separators counted) of the pop-up menu open now, as
   // x * 65536 + y; -1 when no menu is open or it has no such item. Answered from inside the
   // menu's own loop, for the drivers that click menu items as a user would.
@@ -39,6 +45,7 @@ class Win32Ui : public UiServices {
   HMENU openMenu_ = nullptr;
   std::vector<MenuEntry> openEntries_;
   HWND window_ = nullptr;
+  HWND handOver_ = nullptr;  // a message-only window of the GUI thread that runs handed-over tasks
   bool loading_ = false;
 };
 

@@ -1,7 +1,11 @@
 // What the dialogs use besides their window: message boxes above the dialog, the folder
-// browser, the executable's version and the monitors' work areas.
+// browser, the open and save dialogs, the executable's version and the monitors' work areas.
+#include <windows.h>
+#include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -36,6 +40,7 @@ void DialogUi::killTimer(TimerId id) { app_.killTimer(id); }
 bool DialogUi::setClipboardText(std::string_view text) { return app_.setClipboardText(text); }
 std::string DialogUi::clipboardText() { return app_.clipboardText(); }
 int DialogUi::popupMenu(const std::vector<MenuEntry>& entries, int x, int y) { return app_.popupMenu(entries, x, y); }
+bool DialogUi::postToGui(std::function<void()> task) { return app_.postToGui(std::move(task)); }
 
 // ---- Win32DialogHost services ----
 
@@ -48,7 +53,49 @@ int CALLBACK browseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM start) {
   return 0;
 }
 
+// The filter list of the common dialogs: label and pattern pairs, each ending in a NUL, the
+// whole list in a second one.
+std::wstring filterList(const std::vector<FileFilter>& filters) {
+  std::wstring list;
+  for (const FileFilter& f : filters) {
+    list += wideText(f.label);
+    list += L'\0';
+    list += wideText(f.pattern);
+    list += L'\0';
+  }
+  list += L'\0';
+  return list;
+}
+
 }  // namespace
+
+bool Win32DialogHost::chooseFile(const FileDialogRequest& request, std::string& path) {
+  // Room for a long path: a cut one would name another file.
+  std::vector<wchar_t> file(32768, L'\0');
+  std::wstring name = wideText(request.fileName);
+  std::copy_n(name.begin(), std::min(name.size(), file.size() - 1), file.begin());
+  std::wstring filters = filterList(request.filters), title = wideText(request.title),
+               folder = wideText(request.initialFolder), ext = wideText(request.defaultExtension);
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = DWORD(file.size());
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+  // The program's files are found beside the executable, never through the current directory,
+  // which the dialog would otherwise move.
+  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  if (request.save && request.askOverwrite) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  if (!request.save) ofn.Flags |= OFN_FILEMUSTEXIST;
+  BOOL ok = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  if (!ok || !file[0]) return false;
+  path = utf8Text(file.data());
+  return true;
+}
 
 bool Win32DialogHost::browseFolder(std::string_view title, std::string& path) {
   std::wstring caption = wideText(title), start = wideText(path);

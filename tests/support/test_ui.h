@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,25 @@ class TestUi : public UiServices {
   std::string clipboard;
   std::vector<std::vector<MenuEntry>> menus;  // every pop-up menu shown
   std::string menuChoice;
+
+  // Tasks handed over from other threads wait until the test runs them, as on the GUI thread.
+  bool postToGui(std::function<void()> task) override {
+    std::lock_guard<std::mutex> lock(postedMutex);
+    posted.push_back(std::move(task));
+    return true;
+  }
+  // Runs the tasks handed over so far, in order; how many ran.
+  int runPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard<std::mutex> lock(postedMutex);
+      tasks.swap(posted);
+    }
+    for (auto& t : tasks) t();
+    return int(tasks.size());
+  }
+  std::mutex postedMutex;
+  std::vector<std::function<void()>> posted;
 };
 
 }  // namespace zor

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/shell/state_query.h"
+#include "dialog_commands.h"
 #include "platform/text.h"
 
 namespace {
@@ -247,6 +248,7 @@ void usage() {
       "  get-text CLASS ID | set-text CLASS ID TEXT | press CLASS ID   a dialog's controls\n"
       "  dlg-key CLASS VK|NAME | dlg-click CLASS X Y | dlg-close CLASS | dlg-rect CLASS | focus CLASS\n",
       stderr);
+  zorctl::dialogCommandsUsage();
 }
 
 int run(const std::vector<std::string>& a) {
@@ -254,6 +256,7 @@ int run(const std::vector<std::string>& a) {
     usage();
     return kExitUsage;
   }
+  if (int rc = 0; zorctl::runDialogCommand(a, rc)) return rc;
   const std::string& cmd = a[0];
   auto need = [&](size_t n) { return a.size() >= n + 1; };
 

@@ -3,14 +3,9 @@
 #include "app/dialogs/run_dialog.h"
 #include "app/app_state.h"
 #include "app/dialogs/about_window.h"
+#include "ui/dialog_fields.h"
 
 namespace zor {
-
-namespace {
-
-Rect at(int x, int y, int w, int h) { return Rect{x, y, x + w, y + h}; }
-
-}  // namespace
 
 std::string aboutTitleLine(std::string_view version) {
   std::string line = kProgramTitle;
@@ -50,30 +45,15 @@ Dialog aboutWindowSpec(std::string_view version) {
   d.frame = DialogFrame::Window;
   d.size = Size{660, 548};
 
-  DialogField title;
-  title.id = 1100;
-  title.kind = FieldKind::Label;
-  title.rect = at(20, 14, 580, 26);
-  title.label = aboutTitleLine(version);
-  title.font = Font{"宋体", 14, false};
-
-  DialogField text;
-  text.id = 1101;
-  text.kind = FieldKind::TextBox;
-  text.rect = at(20, 48, 600, 410);
-  for (const std::string& line : aboutLines()) text.text += (text.text.empty() ? "" : "\r\n") + line;
-  text.font = Font{"Microsoft YaHei", 14, false};
-
-  DialogField close;
-  close.id = kAboutCloseButton;
-  close.kind = FieldKind::Button;
-  close.rect = at(280, 472, 120, 34);
-  close.label = "关闭";
-  close.role = ButtonRole::Cancel;
-  close.isDefault = true;
-  close.font = Font{"宋体", 14, false};
-
-  d.fields = {title, text, close};
+  std::string text;
+  for (const std::string& line : aboutLines()) text += (text.empty() ? "" : "\r\n") + line;
+  const FieldBuilder songti{Font{"宋体", 14, false}};
+  const FieldBuilder yahei{Font{"Microsoft YaHei", 14, false}};
+  d.fields = {
+      songti.label(fieldRect(20, 14, 580, 26), aboutTitleLine(version), 1100),
+      yahei.textBox(1101, fieldRect(20, 48, 600, 410), text),
+      songti.button(kAboutCloseButton, fieldRect(280, 472, 120, 34), "关闭", ButtonRole::Cancel, true),
+  };
   return d;
 }
 

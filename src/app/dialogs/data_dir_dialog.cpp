@@ -8,12 +8,14 @@
 #include "app/dialogs/data_dir_dialog.h"
 #include "data/loaders.h"
 #include "platform/text.h"
+#include "ui/dialog_fields.h"
 
 namespace zor {
 
 namespace {
 
-const Font kDialogFont{"宋体", 12, false};
+// Every field in 12-pixel 宋体.
+const FieldBuilder kFields{Font{"宋体", 12, false}};
 
 constexpr const char* kDatLabel = "转换后 DAT 目录（历史数据，含 index.dat）：";
 constexpr const char* kLc1Label = "lc1 / 同花顺 目录（vipdoc 或 同花顺 history，自动补全最近缺口）：";
@@ -21,41 +23,13 @@ constexpr const char* kHelpText =
     "两项均可填；同时填写时自动融合：DAT 提供历史，lc1 补全最近缺失的交易日。至少填一项。\r\n"
     "同花顺 1 分钟数据：lc1 目录填 C:\\同花顺软件\\同花顺\\history（也可只填同花顺安装根目录，程序自动识别）。";
 
-DialogField label(Rect r, const char* text) {
-  DialogField f;
-  f.kind = FieldKind::Label;
-  f.rect = r;
-  f.label = text;
-  f.font = kDialogFont;
-  return f;
-}
-
 DialogField dirEdit(int id, Rect r, const std::string& text) {
-  DialogField f;
-  f.id = id;
-  f.kind = FieldKind::Edit;
-  f.rect = r;
-  f.text = text;
+  DialogField f = kFields.edit(id, r, text);
   // A longer path cannot be stored without naming another directory: refuse it rather than cut it.
   f.limit = kPathMax;
   f.limitMessage = kMsgDirTooLong;
-  f.font = kDialogFont;
   return f;
 }
-
-DialogField button(int id, Rect r, const char* text, ButtonRole role, bool isDefault) {
-  DialogField f;
-  f.id = id;
-  f.kind = FieldKind::Button;
-  f.rect = r;
-  f.label = text;
-  f.role = role;
-  f.isDefault = isDefault;
-  f.font = kDialogFont;
-  return f;
-}
-
-Rect at(int x, int y, int w, int h) { return Rect{x, y, x + w, y + h}; }
 
 // Blanks around a pasted path are never part of it (zor.cfg would keep them, and a leading
 // blank makes an absolute path relative).
@@ -114,14 +88,14 @@ Dialog dataDirDialogSpec(Config& cfg, DataDirOrigin origin) {
   d.size = Size{560, 335};
   d.gbCharset = true;
   d.fields = {
-      label(at(24, 16, 500, 22), kDatLabel),
-      dirEdit(FieldDatDir, at(24, 40, 380, 26), cfg.datDirText),
-      button(FieldBrowseDat, at(414, 39, 80, 28), "浏览…", ButtonRole::Command, false),
-      label(at(24, 84, 500, 22), kLc1Label),
-      dirEdit(FieldLc1Dir, at(24, 108, 380, 26), cfg.lc1DirText),
-      button(FieldBrowseLc1, at(414, 107, 80, 28), "浏览…", ButtonRole::Command, false),
-      button(FieldSaveDirs, at(204, 158, 140, 34), "确定并保存", ButtonRole::Submit, true),
-      label(at(24, 206, 500, 74), kHelpText),
+      kFields.label(fieldRect(24, 16, 500, 22), kDatLabel),
+      dirEdit(FieldDatDir, fieldRect(24, 40, 380, 26), cfg.datDirText),
+      kFields.button(FieldBrowseDat, fieldRect(414, 39, 80, 28), "浏览…"),
+      kFields.label(fieldRect(24, 84, 500, 22), kLc1Label),
+      dirEdit(FieldLc1Dir, fieldRect(24, 108, 380, 26), cfg.lc1DirText),
+      kFields.button(FieldBrowseLc1, fieldRect(414, 107, 80, 28), "浏览…"),
+      kFields.button(FieldSaveDirs, fieldRect(204, 158, 140, 34), "确定并保存", ButtonRole::Submit, true),
+      kFields.label(fieldRect(24, 206, 500, 74), kHelpText),
   };
   d.validate = [](const Dialog& dlg) {
     if (dirText(dlg, FieldDatDir).empty() && dirText(dlg, FieldLc1Dir).empty())
