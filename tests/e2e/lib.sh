@@ -91,6 +91,45 @@ wait_in() {
   fail "$1 lacks '$2' after ${3:-10} s"
 }
 
+# The program handles posted input in its own time, later on a loaded machine: a step reads
+# its effect by waiting for it, never after a fixed sleep.
+
+# wait_output WANT SECONDS WHAT CMD...: runs CMD (a zc query, a function) until it prints WANT,
+# at most SECONDS; then reports as expect_eq does, or fails with the last output seen.
+wait_output() {
+  local want=$1 limit=$2 what=$3 got end
+  shift 3
+  end=$(( ${EPOCHREALTIME/./} + limit * 1000000 ))
+  while :; do
+    got=$("$@") || true
+    [ "$got" = "$want" ] && { echo "ok: $what = '$want'"; return 0; }
+    [ "${EPOCHREALTIME/./}" -lt "$end" ] || break
+    sleep 0.1
+  done
+  fail "$what: got '$got' after waiting $limit s, want '$want'"
+}
+
+# wait_change OLD SECONDS CMD...: runs CMD until its output differs from OLD, at most SECONDS,
+# and prints the new output; fails when it stays.
+wait_change() {
+  local old=$1 limit=$2 got end
+  shift 2
+  end=$(( ${EPOCHREALTIME/./} + limit * 1000000 ))
+  while :; do
+    got=$("$@") || true
+    [ -n "$got" ] && [ "$got" != "$old" ] && { echo "$got"; return 0; }
+    [ "${EPOCHREALTIME/./}" -lt "$end" ] || break
+    sleep 0.1
+  done
+  fail "$*: still '$old' after $limit s"
+}
+
+# wait_menu: waits until a pop-up menu is open (at most 5 s), so that keys and clicks meant for
+# it reach it and not the window below.
+wait_menu() {
+  zc menu-items >/dev/null
+}
+
 # e2e_failed_step RC: the ERR trap of a scenario's shell (with errtrace, so it also runs in
 # the helpers): names the scenario's line whose step failed and its exit code, once, so that no
 # failure is silent. A failing command substitution that its step survives is not reported.
