@@ -84,7 +84,8 @@ bool query(HWND h, unsigned offset, uint64_t wp, int64_t lp, int64_t& result) {
   SetLastError(0);
   if (!SendMessageTimeoutW(h, WM_APP + offset, WPARAM(wp), LPARAM(lp), SMTO_ABORTIFHUNG, 5000, &r)) {
     DWORD e = GetLastError();
-    // Wine and Windows answer a hung target at once with no error code of their own.
+    // A target that is hung, or too busy to answer in time, may fail the call without an
+    // error code: both count as no answer in time.
     g_lastSendError = !IsWindow(h) ? errorText(ERROR_INVALID_WINDOW_HANDLE) : errorText(e ? e : ERROR_TIMEOUT);
     return false;
   }
@@ -225,15 +226,15 @@ int keyCode(const std::string& s) {
   return int(number(s));
 }
 
-// Posts the messages of one gesture (a click, a key stroke) in order. The first must be queued;
-// a later one may find the window gone, destroyed by an earlier one that the program handled
-// at once (a key that closes a panel, a click on a close box), which is no failure.
 struct Posted {
   UINT msg;
   WPARAM wp;
   LPARAM lp;
 };
 
+// Posts the messages of one gesture (a click, a key stroke) in order. The first must be queued;
+// a later one may find the window gone, destroyed by an earlier one that the program handled
+// at once (a key that closes a panel, a click on a close box), which is no failure.
 bool postGesture(HWND h, std::initializer_list<Posted> msgs) {
   bool first = true;
   for (const Posted& m : msgs) {
