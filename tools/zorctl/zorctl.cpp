@@ -615,14 +615,15 @@ int run(const std::vector<std::string>& a) {
       return r == number(want);
     });
     std::string target = what == "q99" ? "view bits & " + a[2] : what == "text" ? "text " + a[2] : "q98 code " + a[2];
-    if (gone) return fail("waited for " + target + " = " + want + "; the main window was destroyed while waiting (last seen " +
+    std::string shown = what == "text" ? "'" + want + "'" : want;
+    if (gone) return fail("waited for " + target + " = " + shown + "; the main window was destroyed while waiting (last seen " +
                           (last.empty() ? "nothing" : last) + ")");
     if (!ok) {
       std::string seen = last.empty() ? "no answer" : last;
       std::string why = unanswered ? "; " + std::to_string(unanswered) + " of " + std::to_string(asked) +
                                          " queries got no answer (" + g_lastSendError + ")"
                                    : "";
-      return fail("waited " + secs(timeout) + " for " + target + " = " + want + "; last seen " + seen + why);
+      return fail("waited " + secs(timeout) + " for " + target + " = " + shown + "; last seen " + seen + why);
     }
     if (what == "text") last = want;
     out(last);
