@@ -40,13 +40,13 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 seconds=${ZOR_DEMO_SECONDS:-20}
-display=
-for n in $(seq 91 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "demo: no free X display number" >&2; exit 2; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and reports it on fd 9 (no race with another run).
+dfile=$(mktemp)
+Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>"$dfile" &
 xvfb=$!
+for _ in $(seq 200); do [ -s "$dfile" ] && break; sleep 0.05; done
+display=:$(tr -dc 0-9 <"$dfile"); rm -f "$dfile"
+[ "$display" != : ] || { echo "demo: Xvfb did not start" >&2; exit 2; }
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
 (cd "$run" && DISPLAY=$display exec wine "$run/zor_terminal.exe" </dev/null >/dev/null 2>&1) &
 prog=$!

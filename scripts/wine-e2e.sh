@@ -36,17 +36,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A display number nobody uses.
-disp=
-for n in $(seq 91 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || { echo "no free X display number" >&2; exit 2; }
 # Wide enough for the whole training bar, whose last buttons need a window of about 1,650
 # pixels; the scenarios read the size from E2E_SCREEN_W and E2E_SCREEN_H.
 export E2E_SCREEN_W=1920 E2E_SCREEN_H=1080
-Xvfb ":$disp" -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 9: two runners started at the
+# same moment could otherwise both see the same number free and share one display.
+: >"$out/.display"
+Xvfb -displayfd 9 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp </dev/null >/dev/null 2>&1 9>"$out/.display" &
 xvfb_pid=$!
+for _ in $(seq 200); do [ -s "$out/.display" ] && break; sleep 0.05; done
+disp=$(tr -dc 0-9 <"$out/.display")
+[ -n "$disp" ] || { echo "Xvfb did not report a display number" >&2; exit 2; }
 xvfb_start=$(pid_start "$xvfb_pid")
 export DISPLAY=":$disp"
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
