@@ -25,16 +25,29 @@ fi
 cp "$run/data/stock_names.txt" "$run/"
 [ -f "$run/zor.cfg" ] || printf 'DATAMODE=3\nLC1_DIR=data\\vipdoc\nDAT_DIR=data\\dat\n' >"$run/zor.cfg"
 
+# The prefix marks windows unmanaged (scripts/wine/settings.reg.txt): a virtual display runs no
+# window manager, and Wine would wait for one up to 2 s each time a window hides. On a desktop
+# its window manager should place, focus and decorate the program's windows: managed for that
+# run, then back to the prefix's setting.
+managed() { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$1" /f </dev/null >/dev/null 2>&1; }
+
 if [ -n "${DISPLAY:-}" ]; then
   echo "demo: starting the program; close its window to end"
+  managed Y
+  trap 'managed N' EXIT
   (cd "$run" && wine "$run/zor_terminal.exe")
   exit 0
 fi
 
 seconds=${ZOR_DEMO_SECONDS:-20}
-display=:$(( 90 + RANDOM % 9 ))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and reports it on fd 9 (no race with another run).
+dfile=$(mktemp)
+Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>"$dfile" &
 xvfb=$!
+for _ in $(seq 200); do [ -s "$dfile" ] && break; sleep 0.05; done
+display=:$(tr -dc 0-9 <"$dfile"); rm -f "$dfile"
+[ "$display" != : ] || { echo "demo: Xvfb did not start" >&2; exit 2; }
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
 (cd "$run" && DISPLAY=$display exec wine "$run/zor_terminal.exe" </dev/null >/dev/null 2>&1) &
 prog=$!
 trap 'kill $prog 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT

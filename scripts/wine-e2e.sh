@@ -14,6 +14,7 @@ root=$(cd "$here/.." && pwd)
 build=${1:-build/windows}
 [ $# -gt 0 ] && shift
 . "$here/wine/env.sh"
+. "$here/wine/pids.sh"
 zor_wine_env "$build" || { echo "no build folder $build" >&2; exit 2; }
 for f in zor_terminal.exe tools/zorctl/zorctl.exe tools/crashtest/crashtest.exe; do
   [ -f "$ZOR_BUILD/$f" ] || { echo "missing $ZOR_BUILD/$f (build the Windows targets first)" >&2; exit 2; }
@@ -24,31 +25,29 @@ mkdir -p "$out"
 export ZOR_E2E_PIDS="$out/.pids"
 : >"$ZOR_E2E_PIDS"
 xvfb_pid=
+xvfb_start=
 
 cleanup() {
-  local p
-  while read -r p; do
-    [ -n "$p" ] && kill "$p" 2>/dev/null
-  done <"$ZOR_E2E_PIDS"
+  pid_end_recorded
   wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  pid_alive "$xvfb_pid" "$xvfb_start" && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -f "$ZOR_E2E_PIDS"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A display number nobody uses.
-disp=
-for n in $(seq 91 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || { echo "no free X display number" >&2; exit 2; }
 # Wide enough for the whole training bar, whose last buttons need a window of about 1,650
 # pixels; the scenarios read the size from E2E_SCREEN_W and E2E_SCREEN_H.
 export E2E_SCREEN_W=1920 E2E_SCREEN_H=1080
-Xvfb ":$disp" -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 9: two runners started at the
+# same moment could otherwise both see the same number free and share one display.
+: >"$out/.display"
+Xvfb -displayfd 9 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp </dev/null >/dev/null 2>&1 9>"$out/.display" &
 xvfb_pid=$!
-echo "$xvfb_pid" >>"$ZOR_E2E_PIDS"
+for _ in $(seq 200); do [ -s "$out/.display" ] && break; sleep 0.05; done
+disp=$(tr -dc 0-9 <"$out/.display")
+[ -n "$disp" ] || { echo "Xvfb did not report a display number" >&2; exit 2; }
+xvfb_start=$(pid_start "$xvfb_pid")
 export DISPLAY=":$disp"
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; done
 [ -e "/tmp/.X11-unix/X$disp" ] || { echo "Xvfb :$disp did not start" >&2; exit 2; }
@@ -59,16 +58,17 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.05; don
 # The desktop process starts with the first program that asks for a window station; start it
 # now, for this display, so that no scenario pays for it or races with it.
 wine "$ZOR_BUILD/tools/zorctl/zorctl.exe" wait-window 0.1 </dev/null >/dev/null 2>&1 || true
-for _ in $(seq 100); do pgrep -f 'explorer.exe /desktop' >/dev/null && break; sleep 0.1; done
+for _ in $(seq 100); do [ -n "$(prefix_pids 'explorer.exe /desktop')" ] && break; sleep 0.1; done
 
 # What Wine was doing, for the log of a failed scenario.
 wine_state() {
   echo "---- Wine state ($(date +%H:%M:%S.%N | cut -c1-12))"
   echo "DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
-  kill -0 "$xvfb_pid" 2>/dev/null && echo "Xvfb $xvfb_pid running" || echo "Xvfb $xvfb_pid NOT running"
-  echo "wineserver: $(pgrep -a wineserver | tr '\n' ';' || true)"
-  echo "Wine processes (pid, seconds running, command):"
-  ps -eo pid,etimes,args | grep -E '[.]exe|wine' | grep -v grep | sed 's/^/  /'
+  pid_alive "$xvfb_pid" "$xvfb_start" && echo "Xvfb $xvfb_pid running" || echo "Xvfb $xvfb_pid NOT running"
+  echo "Wine processes of this prefix (pid, seconds running, command):"
+  local pids
+  pids=$(prefix_pids 'wine|[.]exe' | paste -sd, -)
+  [ -n "$pids" ] && ps -o pid,etimes,args -p "$pids" | sed 's/^/  /'
   if [ -s "$1/wine.log" ]; then
     echo "last lines Wine printed:"
     tail -20 "$1/wine.log" | sed 's/^/  /'
@@ -92,15 +92,21 @@ for s in "${scenarios[@]}"; do
   rm -rf "$dir"
   mkdir -p "$dir"
   t0=$(date +%s.%N)
-  ( export E2E_DIR="$dir" E2E_ROOT="$root"; . "$root/tests/e2e/lib.sh"; set -e; . "$s"; e2e_end ) >"$dir/log" 2>&1
+  (
+    export E2E_DIR="$dir" E2E_ROOT="$root"
+    E2E_SCENARIO_FILE=$s
+    . "$root/tests/e2e/lib.sh"
+    set -eE
+    E2E_SUBSHELL=$BASH_SUBSHELL
+    trap 'e2e_failed_step $?' ERR
+    . "$s"
+    e2e_end
+  ) >"$dir/log" 2>&1
   rc=$?
   # Wine's state as the scenario left it, before anything is ended.
   [ $rc = 0 ] || wine_state "$dir" >>"$dir/log" 2>&1
   # Whatever the scenario left running goes now, before the next one starts.
-  while read -r p; do
-    [ -n "$p" ] && [ "$p" != "$xvfb_pid" ] && kill "$p" 2>/dev/null
-  done <"$ZOR_E2E_PIDS"
-  grep -qx "$xvfb_pid" "$ZOR_E2E_PIDS" || echo "$xvfb_pid" >>"$ZOR_E2E_PIDS"
+  pid_end_recorded
   t=$(elapsed "$t0")
   if [ $rc = 0 ]; then
     printf 'PASS %-28s %5s s\n' "$name" "$t"

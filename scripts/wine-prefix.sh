@@ -39,19 +39,31 @@ fi
 # would otherwise hold the caller's pipes open (ctest waits for them).
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
 
+# The prefix is made once; the settings are imported again whenever their file changes, so
+# that an existing prefix (a developer's build folder) picks up a new setting too.
 marker="$WINEPREFIX/.zor-prepared"
-if [ ! -f "$marker" ]; then
-  echo "preparing Wine prefix $WINEPREFIX"
-  quiet wineboot -i
+settings="$here/wine/settings.reg.txt"
+want=$(sha256sum <"$settings" | cut -c1-64)
+if [ ! -f "$marker" ] || [ "$(cat "$marker")" != "$want" ]; then
+  fresh=0
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "preparing Wine prefix $WINEPREFIX"
+    quiet wineboot -i
+    fresh=1
+  else
+    echo "updating the settings of Wine prefix $WINEPREFIX"
+  fi
   reg="$WINEPREFIX/zor-settings.reg"
   # REG_MULTI_SZ "wqy-microhei.ttc,WenQuanYi Micro Hei" as UTF-16LE bytes with two terminators.
   link=$(printf 'wqy-microhei.ttc,WenQuanYi Micro Hei' | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -s ' \n' ' ')
   link="hex(7):$(echo $link | tr ' ' ','),00,00,00,00"
   # regedit keeps non-ASCII names only from a UTF-16LE file with a byte-order mark.
-  { printf '\xff\xfe'; sed "s/@FONTLINK@/$link/" "$here/wine/settings.reg.txt" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$reg"
+  { printf '\xff\xfe'; sed "s/@FONTLINK@/$link/" "$settings" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$reg"
   quiet wine regedit /S "$reg"
-  quiet wineserver -w
-  touch "$marker"
+  # A new prefix's server lingers a few seconds after wineboot; the registry reaches its files
+  # when it exits. (A running persistent server takes the settings at once.)
+  [ $fresh = 0 ] || quiet wineserver -w
+  echo "$want" >"$marker"
 fi
 
 [ $restart = 1 ] && stop_server

@@ -7,24 +7,22 @@ printf 'DAT_DIR=data\nWIN_X=100\nWIN_Y=80\nWIN_W=900\nWIN_H=600\n' >"$d/zor.cfg"
 app_start "$d"
 boxes_until_window 30
 expect_eq "$(zc rect)" "100 80 900 600" "opened at the saved rectangle"
+maximised() { zc rect | awk '{print $5}'; }
 
 zc move 150 90 1000 650
 wait_in "$d/zor.cfg" "WIN_X=150" 5
 expect_in "$d/zor.cfg" "WIN_W=1000"
 
 zc caption-dblclick
-sleep 0.5
-expect_eq "$(zc rect | awk '{print $5}')" "max" "double-click on the caption maximises"
+wait_output max 5 "double-click on the caption maximises" maximised
 wait_in "$d/zor.cfg" "WIN_MAX=1" 5
 shot maximised
 zc caption-dblclick
-sleep 0.5
-expect_eq "$(zc rect)" "150 90 1000 650" "restored"
+wait_output "150 90 1000 650" 5 "restored" zc rect
 wait_in "$d/zor.cfg" "WIN_MAX=0" 5
 
 zc click 901 1  # the maximise caption button
-sleep 0.5
-expect_eq "$(zc rect | awk '{print $5}')" "max" "maximise button"
+wait_output max 5 "maximise button" maximised
 zc close
 app_wait_exit 20
 expect_in "$d/zor.cfg" "WIN_MAX=1"

@@ -8,7 +8,8 @@ boxes_until_window 30
 expect_eq "$(zc q98 13)" 1 "T+1 at start"
 
 zc click 900 0
-sleep 0.7
+wait_menu
+sleep 0.3
 shot settings-menu
 # The pop-up's own loop reads the keys: 数据配置, (separator), T+1, T+0.
 zc key down

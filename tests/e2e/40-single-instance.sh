@@ -4,7 +4,7 @@ mkdir -p "$d/data"
 printf 'DAT_DIR=data\n' >"$d/zor.cfg"
 app_start "$d"
 boxes_until_window 30
-first=$APP_PID
+first=$APP_PID first_start=$APP_START
 before=$(md5sum "$d/zor_trace.log" "$d/zor.cfg")
 
 app_start "$d"
@@ -18,6 +18,6 @@ app_wait_exit 20
 expect_eq "$APP_RC" 0 "second process exit code"
 expect_eq "$(md5sum "$d/zor_trace.log" "$d/zor.cfg")" "$before" "files untouched"
 
-APP_PID=$first
+APP_PID=$first APP_START=$first_start
 zc close
 app_wait_exit 20

@@ -52,6 +52,9 @@ for _ in $(seq 20); do
   zc click 120 2
   sleep 0.15
 done
+# The clicks are handled in the program's own time: give the paints up to 10 s to reach the trace.
+traced() { tail -n +$((n0 + 1)) "$d/zor_trace.log" | grep -c "PAINT chart dt=" || true; }
+for _ in $(seq 100); do [ "$(traced)" -ge 10 ] && break; sleep 0.1; done
 sleep 0.5
 tail -n +$((n0 + 1)) "$d/zor_trace.log" >"$E2E_DIR/paints.log"
 chart=$(grep "PAINT chart dt=" "$E2E_DIR/paints.log" | sed 's/.*dt=\([0-9.]*\)ms.*/\1/')

@@ -13,8 +13,7 @@ expect_eq "$(zc wait-class ZORCFGCLS 30)" "数据目录配置 - 澄川K线回放
 [ ! -f "$d/zor.cfg" ] || fail "zor.cfg written before saving"
 expect_eq "$(zc focus ZORCFGCLS)" 1001 "focus on the DAT edit"
 zc dlg-key ZORCFGCLS tab
-sleep 0.3
-expect_eq "$(zc focus ZORCFGCLS)" 1003 "Tab moves to its browse button"
+wait_output 1003 5 "Tab moves to its browse button" zc focus ZORCFGCLS
 sleep 0.3
 shot data-dialog
 

@@ -35,7 +35,7 @@ zc wait q98 12 3 5
 # 设置(S) → 数据配置(D)...: the first entry of the pop-up.
 before=$(md5sum <"$d/zor.cfg")
 zc click 900 0
-sleep 0.7
+wait_menu
 zc key down
 zc key enter
 expect_eq "$(zc wait-class ZORCFGCLS 10)" "数据目录配置 - 澄川K线回放训练软件" "data dialog from the menu"

@@ -20,7 +20,7 @@ zc click 6 "$last"
 zc wait q98 12 "$last" 5
 
 zc click 900 0
-sleep 0.7
+wait_menu
 zc key down
 zc key enter
 zc wait-class ZORCFGCLS 10 >/dev/null

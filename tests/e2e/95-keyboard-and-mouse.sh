@@ -26,14 +26,16 @@ zc key f5
 zc wait q99 2 0 5
 expect_eq "$(( $(zc q99) & 1 ))" 0 "K-line chart shown"
 expect_eq "$(zc q98 29)" 0 "daily period"
+# Each key's effect is awaited before the next key and the reading.
+auto=$(zc q98 42)
 zc key up
+once=$(wait_change "$auto" 5 zc q98 42)
 zc key up
-sleep 0.5
-zoomed=$(zc q98 42)
+zoomed=$(wait_change "$once" 5 zc q98 42)
 [ "$zoomed" -ge 10 ] || fail "barCount after zooming in twice: $zoomed"
 zc key down
-sleep 0.3
-out=$(zc q98 42)
+out=$(wait_change "$zoomed" 5 zc q98 42)
+echo "barCount: $auto (automatic), up $once, up $zoomed, down $out"
 [ "$out" -gt "$zoomed" ] || fail "zooming out: $zoomed -> $out"
 sleep 0.5
 shot keyboard-kline
@@ -54,7 +56,7 @@ expect_eq "$(zc q98 42)" 0 "barCount after Esc"
 # 设置 opened by a click on the menu bar, T+0 chosen by a click on the pop-up's fourth item.
 expect_eq "$(zc q98 13)" 1 "T+1 at start"
 zc click 900 0
-sleep 0.7
+wait_menu
 zc menu-click 3
 zc wait q98 13 0 5
 zc wait text 2 "交易规则已切换为 T+0（当日可回转）" 5
@@ -72,7 +74,8 @@ zc wait q99 1 0 5
 [ "$(( $(zc q99) & 2 ))" = 0 ] || zc key f5
 zc wait q99 2 0 5
 zc rclickxy 400 300
-sleep 0.7
+wait_menu
+sleep 0.3
 shot context-menu
 zc menu-click 8
 zc wait q98 29 3 5

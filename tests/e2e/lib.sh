@@ -1,6 +1,7 @@
 # Helpers of the end-to-end scenarios, sourced by scripts/wine-e2e.sh into each scenario's
 # shell. A scenario is a bash file tests/e2e/NN-name.sh run with `set -e` in its own folder
-# $E2E_DIR; any failing command fails it. The runner ends every process recorded here.
+# $E2E_DIR; any failing command fails it, and the log then names the command, its line and its
+# exit code. The runner ends every process recorded here (scripts/wine/pids.sh).
 
 # The folder of a program copy: $E2E_DIR/NAME with zor_terminal.exe (and nothing else).
 app_dir() {
@@ -10,13 +11,21 @@ app_dir() {
   echo "$d"
 }
 
-# app_start DIR [VAR=value...]: starts the program of DIR in the background; APP_PID is its PID.
+# app_start DIR [VAR=value...]: starts the program of DIR in the background; APP_PID is its PID
+# and APP_START its start time (see app_running).
 app_start() {
   local d=$1
   shift
   (cd "$d" && exec env "$@" wine "$d/zor_terminal.exe" </dev/null >>"$E2E_DIR/wine.log" 2>&1) &
   APP_PID=$!
-  echo "$APP_PID" >>"$ZOR_E2E_PIDS"
+  APP_START=$(pid_start "$APP_PID")
+  pid_record "$APP_PID"
+}
+
+# app_running: the program of the last app_start still runs. Once it has ended its PID may
+# already belong to another process, so the start time is compared too.
+app_running() {
+  pid_alive "$APP_PID" "$APP_START"
 }
 
 # app_wait_exit [SECONDS]: waits for APP_PID to end; APP_RC is its exit code (Wine keeps the
@@ -24,7 +33,7 @@ app_start() {
 app_wait_exit() {
   local limit=${1:-20} i
   for ((i = 0; i < limit * 20; i++)); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
+    if ! app_running; then
       APP_RC=0
       wait "$APP_PID" || APP_RC=$?
       return 0
@@ -34,8 +43,20 @@ app_wait_exit() {
   fail "program $APP_PID still running after $limit s"
 }
 
-# zc ARGS: runs zorctl (see tools/zorctl/zorctl.cpp for the commands).
-zc() { wine "$ZOR_BUILD/tools/zorctl/zorctl.exe" "$@" </dev/null; }
+# zc ARGS: runs zorctl (see tools/zorctl/zorctl.cpp for the commands). zorctl explains its own
+# failures; one that ends without a word (killed, crashed, or Wine could not start it) is named
+# here with its exit code.
+zc() {
+  local rc=0
+  wine "$ZOR_BUILD/tools/zorctl/zorctl.exe" "$@" </dev/null || rc=$?
+  [ $rc = 0 ] && return 0
+  if [ $rc -gt 128 ] && [ $rc -le 192 ]; then
+    echo "zc $*: exit code $rc (ended by signal SIG$(kill -l $((rc - 128)) 2>/dev/null || echo $((rc - 128))))" >&2
+  elif [ $rc -gt 2 ]; then
+    echo "zc $*: exit code $rc (zorctl exits with 0, 1 or 2: this is Wine's or a crash's)" >&2
+  fi
+  return $rc
+}
 
 # shot NAME: a screenshot of the whole display as $E2E_DIR/NAME.png.
 shot() {
@@ -70,9 +91,69 @@ wait_in() {
   fail "$1 lacks '$2' after ${3:-10} s"
 }
 
+# The program handles posted input in its own time, later on a loaded machine: a step reads
+# its effect by waiting for it, never after a fixed sleep.
+
+# wait_output WANT SECONDS WHAT CMD...: runs CMD (a zc query, a function) until it prints WANT,
+# at most SECONDS; then reports as expect_eq does, or fails with the last output seen.
+wait_output() {
+  local want=$1 limit=$2 what=$3 got end
+  shift 3
+  end=$(( ${EPOCHREALTIME/./} + limit * 1000000 ))
+  while :; do
+    got=$("$@") || true
+    [ "$got" = "$want" ] && { echo "ok: $what = '$want'"; return 0; }
+    [ "${EPOCHREALTIME/./}" -lt "$end" ] || break
+    sleep 0.1
+  done
+  fail "$what: got '$got' after waiting $limit s, want '$want'"
+}
+
+# wait_change OLD SECONDS CMD...: runs CMD until its output differs from OLD, at most SECONDS,
+# and prints the new output; fails when it stays.
+wait_change() {
+  local old=$1 limit=$2 got end
+  shift 2
+  end=$(( ${EPOCHREALTIME/./} + limit * 1000000 ))
+  while :; do
+    got=$("$@") || true
+    [ -n "$got" ] && [ "$got" != "$old" ] && { echo "$got"; return 0; }
+    [ "${EPOCHREALTIME/./}" -lt "$end" ] || break
+    sleep 0.1
+  done
+  fail "$*: still '$old' after $limit s"
+}
+
+# wait_menu: waits until a pop-up menu is open (at most 5 s), so that keys and clicks meant for
+# it reach it and not the window below.
+wait_menu() {
+  zc menu-items >/dev/null
+}
+
+# e2e_failed_step RC: the ERR trap of a scenario's shell (with errtrace, so it also runs in
+# the helpers): names the scenario's line whose step failed and its exit code, once, so that no
+# failure is silent. A failing command substitution that its step survives is not reported.
+e2e_failed_step() {
+  local rc=$1 i line=?
+  [ -n "${E2E_STEP_REPORTED:-}" ] || [ "$BASH_SUBSHELL" != "$E2E_SUBSHELL" ] && return 0
+  E2E_STEP_REPORTED=1
+  for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+    if [ "${BASH_SOURCE[$i]}" = "$E2E_SCENARIO_FILE" ]; then
+      line=${BASH_LINENO[$((i - 1))]}
+      break
+    fi
+  done
+  if [ "$line" = "?" ]; then
+    echo "FAILED: $(basename "$E2E_SCENARIO_FILE"), after its last line (exit code $rc)" >&2
+  else
+    echo "FAILED: $(basename "$E2E_SCENARIO_FILE") line $line (exit code $rc):" \
+      "$(sed -n "${line}p" "$E2E_SCENARIO_FILE" | sed 's/^ *//')" >&2
+  fi
+}
+
 # Called after the scenario: a program still running is a failure (the runner ends it).
 e2e_end() {
-  if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null; then
+  if [ -n "${APP_PID:-}" ] && app_running; then
     fail "scenario left the program running"
   fi
 }
@@ -89,7 +170,7 @@ boxes_until_window() {
       return 0
     fi
     # A program that ended before its window showed will never show it: say how it ended.
-    if [ -n "${APP_PID:-}" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+    if [ -n "${APP_PID:-}" ] && ! app_running; then
       local rc=0
       wait "$APP_PID" || rc=$?
       fail "the program ended (exit code $rc) before its main window showed"

@@ -5,7 +5,9 @@
 // by window class: their edits, buttons, keys and painted surfaces).
 //
 // Every command prints its result on one line (texts as UTF-8) and exits 0; a missing window,
-// a failed condition or a time-out exits 1, a usage error 2.
+// a failed condition or a time-out exits 1, a usage error 2. Every exit 1 first prints one line
+// on stderr: the command as given, what it did, what it waited for and for how long, and the
+// last value it saw, so that a scenario's log says why a step failed.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "app/shell/state_query.h"
@@ -39,10 +42,23 @@ void out(const std::string& s) {
   std::fflush(stdout);
 }
 
+// The command line as given, for the failure messages.
+std::string g_command;
+
 int fail(const std::string& s) {
-  std::string line = "zorctl: " + s + "\n";
+  std::string line = "zorctl " + g_command + ": " + s + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
   return kExitFail;
+}
+
+std::string errorText(DWORD e) {
+  switch (e) {
+    case ERROR_TIMEOUT: return "no answer within 5 s: the program is busy or hung";
+    case ERROR_INVALID_WINDOW_HANDLE: return "the window is gone";
+    case ERROR_NOT_ENOUGH_QUOTA: return "the program's message queue is full";
+    default: return "error " + std::to_string(e);
+  }
 }
 
 std::string utf8(const std::wstring& w) {
@@ -56,17 +72,43 @@ HWND mainWindow() {
   return h && IsWindowVisible(h) ? h : nullptr;
 }
 
+// Why no visible main window was found.
+std::string mainWindowSeen() {
+  return FindWindowW(L"ZORWIN", nullptr) ? "a ZORWIN window exists but is hidden" : "no ZORWIN window exists";
+}
+
+// Why the last query or send failed (see errorText); set by query().
+std::string g_lastSendError;
+
 bool query(HWND h, unsigned offset, uint64_t wp, int64_t lp, int64_t& result) {
   DWORD_PTR r = 0;
-  if (!SendMessageTimeoutW(h, WM_APP + offset, WPARAM(wp), LPARAM(lp), SMTO_ABORTIFHUNG, 5000, &r)) return false;
+  SetLastError(0);
+  if (!SendMessageTimeoutW(h, WM_APP + offset, WPARAM(wp), LPARAM(lp), SMTO_ABORTIFHUNG, 5000, &r)) {
+    DWORD e = GetLastError();
+    // A target that is hung, or too busy to answer in time, may fail the call without an
+    // error code: both count as no answer in time.
+    g_lastSendError = !IsWindow(h) ? errorText(ERROR_INVALID_WINDOW_HANDLE) : errorText(e ? e : ERROR_TIMEOUT);
+    return false;
+  }
   result = int64_t(r);
   return true;
+}
+
+std::string queryName(unsigned offset, int64_t wp, int64_t lp) {
+  return "query WM_APP+" + std::to_string(offset) + " (" + std::to_string(wp) + ", " + std::to_string(lp) + ")";
+}
+
+// A posted message that could not be queued: the window is gone or its queue is full.
+bool post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (PostMessageW(h, msg, wp, lp)) return true;
+  g_lastSendError = !IsWindow(h) ? errorText(ERROR_INVALID_WINDOW_HANDLE) : errorText(GetLastError());
+  return false;
 }
 
 bool readText(HWND h, int which, std::string& text) {
   text.clear();
   for (int64_t off = 0;; off += 8) {
-    int64_t v;
+    int64_t v = 0;
     if (!query(h, QueryText, uint64_t(which), off, v)) return false;
     if (v == -1) return true;
     for (int i = 0; i < 8; ++i) {
@@ -85,7 +127,7 @@ std::vector<std::string> openMenuTexts(HWND h) {
   std::vector<std::string> items;
   for (int pos = 0; pos < 200; ++pos) {
     std::string text;
-    int64_t v;
+    int64_t v = 0;
     for (int64_t off = 0;; off += 8) {
       if (!query(h, QueryMenuItem, uint64_t(pos), off + 1, v) || v == -1) {
         if (off == 0) return items;  // no such item
@@ -185,15 +227,39 @@ int keyCode(const std::string& s) {
   return int(number(s));
 }
 
-void postClick(HWND h, int x, int y, bool twice) {
-  LPARAM at = MAKELPARAM(x, y);
-  PostMessageW(h, WM_MOUSEMOVE, 0, at);
-  PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(h, WM_LBUTTONUP, 0, at);
-  if (twice) {
-    PostMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageW(h, WM_LBUTTONUP, 0, at);
+struct Posted {
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+};
+
+// Posts the messages of one gesture (a click, a key stroke) in order. The first must be queued;
+// a later one may find the window gone, destroyed by an earlier one that the program handled
+// at once (a key that closes a panel, a click on a close box), which is no failure.
+bool postGesture(HWND h, std::initializer_list<Posted> msgs) {
+  bool first = true;
+  for (const Posted& m : msgs) {
+    if (!post(h, m.msg, m.wp, m.lp)) return !first && !IsWindow(h);
+    first = false;
   }
+  return true;
+}
+
+bool postClick(HWND h, int x, int y, bool twice) {
+  LPARAM at = MAKELPARAM(x, y);
+  if (!twice)
+    return postGesture(h, {{WM_MOUSEMOVE, 0, at}, {WM_LBUTTONDOWN, MK_LBUTTON, at}, {WM_LBUTTONUP, 0, at}});
+  return postGesture(h, {{WM_MOUSEMOVE, 0, at},
+                         {WM_LBUTTONDOWN, MK_LBUTTON, at},
+                         {WM_LBUTTONUP, 0, at},
+                         {WM_LBUTTONDBLCLK, MK_LBUTTON, at},
+                         {WM_LBUTTONUP, 0, at}});
+}
+
+std::string at(int x, int y) {
+  char b[48];
+  std::snprintf(b, sizeof b, "(%d, %d)", x, y);
+  return b;
 }
 
 // A visible dialog window of the class: a top-level window, or a child of the main window
@@ -225,9 +291,14 @@ HWND focusIn(HWND dlg) {
   return gi.hwndFocus == dlg || IsChild(dlg, gi.hwndFocus) ? gi.hwndFocus : nullptr;
 }
 
-void postKey(HWND h, int vk) {
-  PostMessageW(h, WM_KEYDOWN, WPARAM(vk), 1);
-  PostMessageW(h, WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001));
+bool postKey(HWND h, int vk) {
+  return postGesture(h, {{WM_KEYDOWN, WPARAM(vk), 1}, {WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001)}});
+}
+
+std::string handleText(HWND h) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%#llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(h)));
+  return b;
 }
 
 void usage() {
@@ -259,72 +330,122 @@ int run(const std::vector<std::string>& a) {
   if (int rc = 0; zorctl::runDialogCommand(a, rc)) return rc;
   const std::string& cmd = a[0];
   auto need = [&](size_t n) { return a.size() >= n + 1; };
+  auto secs = [](double t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g s", t);
+    return std::string(b);
+  };
 
-  if (cmd == "wait-window") return waitFor(seconds(a, 1, 20), [] { return mainWindow() != nullptr; }) ? 0 : fail("no main window");
-  if (cmd == "wait-gone") return waitFor(seconds(a, 1, 20), [] { return FindWindowW(L"ZORWIN", nullptr) == nullptr; }) ? 0 : fail("main window still there");
+  if (cmd == "wait-window") {
+    double t = seconds(a, 1, 20);
+    if (waitFor(t, [] { return mainWindow() != nullptr; })) return 0;
+    return fail("waited " + secs(t) + " for the visible main window (class ZORWIN); last seen: " + mainWindowSeen());
+  }
+  if (cmd == "wait-gone") {
+    double t = seconds(a, 1, 20);
+    if (waitFor(t, [] { return FindWindowW(L"ZORWIN", nullptr) == nullptr; })) return 0;
+    return fail("waited " + secs(t) + " for the main window (class ZORWIN) to be destroyed; last seen: it still exists" +
+                std::string(mainWindow() ? " and is visible" : ", hidden"));
+  }
   if (cmd == "msgbox" || cmd == "wait-msgbox") {
     Box b;
-    bool ok = waitFor(cmd == "msgbox" ? 0 : seconds(a, 1, 20), [&] { return (b = messageBox()).hwnd != nullptr; });
-    if (!ok) return fail("no message box");
+    double t = cmd == "msgbox" ? 0 : seconds(a, 1, 20);
+    bool ok = waitFor(t, [&] { return (b = messageBox()).hwnd != nullptr; });
+    if (!ok) return fail("waited " + secs(t) + " for a visible message box (class #32770); last seen: none");
     out(b.caption);
     out(b.text);
     return 0;
   }
   if (cmd == "dismiss") {
     Box b = messageBox();
-    if (!b.hwnd) return fail("no message box");
+    if (!b.hwnd) return fail("looked for a visible message box (class #32770) to dismiss; there is none");
     int id = need(1) ? buttonId(a[1]) : IDOK;
     HWND button = GetDlgItem(b.hwnd, id);
     if (!button && !need(1)) {
       id = IDYES;
       button = GetDlgItem(b.hwnd, id);
     }
-    if (!button) return fail("no such button");
-    PostMessageW(b.hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
-    return waitFor(5, [&] { return !IsWindow(b.hwnd) || !IsWindowVisible(b.hwnd); }) ? 0 : fail("box stayed");
+    if (!button)
+      return fail("the message box '" + b.caption + "' (" + b.text + ") has no button " + std::to_string(id) +
+                  (need(1) ? "" : " (nor OK, nor Yes)"));
+    if (!post(b.hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button)))
+      return fail("could not post the click on button " + std::to_string(id) + " of '" + b.caption + "': " +
+                  g_lastSendError);
+    if (waitFor(5, [&] { return !IsWindow(b.hwnd) || !IsWindowVisible(b.hwnd); })) return 0;
+    Box now = messageBox();
+    return fail("clicked button " + std::to_string(id) + " of the message box '" + b.caption +
+                "' and waited 5 s for it to close; last seen: it is still open" +
+                (now.hwnd ? " (showing '" + now.caption + "': " + now.text + ")" : ""));
   }
 
   if (cmd == "wait-class" && need(1)) {
     HWND d = nullptr;
-    if (!waitFor(seconds(a, 2, 20), [&] { return (d = dialogWindow(a[1])) != nullptr; })) return fail("no window " + a[1]);
+    double t = seconds(a, 2, 20);
+    if (!waitFor(t, [&] { return (d = dialogWindow(a[1])) != nullptr; })) {
+      std::wstring w;
+      zor::utf8ToWide(a[1], w);
+      bool hidden = FindWindowW(w.c_str(), nullptr) != nullptr;
+      return fail("waited " + secs(t) + " for a visible window of class " + a[1] + "; last seen: " +
+                  (hidden ? "one exists but is hidden" : "none"));
+    }
     out(windowText(d));
     return 0;
   }
-  if (cmd == "gone-class" && need(1))
-    return waitFor(seconds(a, 2, 20), [&] { return dialogWindow(a[1]) == nullptr; }) ? 0 : fail(a[1] + " still there");
+  if (cmd == "gone-class" && need(1)) {
+    double t = seconds(a, 2, 20);
+    HWND d = nullptr;
+    if (waitFor(t, [&] { return (d = dialogWindow(a[1])) == nullptr; })) return 0;
+    return fail("waited " + secs(t) + " for the window of class " + a[1] + " to go; last seen: still visible, titled '" +
+                windowText(d) + "'");
+  }
   if (cmd.rfind("dlg-", 0) == 0 || cmd == "get-text" || cmd == "set-text" || cmd == "press" || cmd == "focus") {
     if (!need(1)) {
       usage();
       return kExitUsage;
     }
     HWND d = dialogWindow(a[1]);
-    if (!d) return fail("no window " + a[1]);
+    if (!d) return fail("looked for a visible window of class " + a[1] + " (top-level or a child of the main window); there is none");
     if ((cmd == "get-text" || cmd == "set-text" || cmd == "press") && need(2)) {
       HWND c = GetDlgItem(d, int(number(a[2])));
-      if (!c) return fail("no control " + a[2]);
+      if (!c) return fail("the window of class " + a[1] + " has no control with id " + a[2]);
       if (cmd == "get-text") {
         out(windowText(c));
       } else if (cmd == "set-text" && need(3)) {
         std::wstring w;
-        if (!zor::utf8ToWide(a[3], w)) return fail("bad text");
+        if (!zor::utf8ToWide(a[3], w)) return fail("the text is not valid UTF-8");
         DWORD_PTR r = 0;
-        if (!SendMessageTimeoutW(c, WM_SETTEXT, 0, LPARAM(w.c_str()), SMTO_ABORTIFHUNG, 5000, &r)) return fail("no answer");
+        SetLastError(0);
+        if (!SendMessageTimeoutW(c, WM_SETTEXT, 0, LPARAM(w.c_str()), SMTO_ABORTIFHUNG, 5000, &r)) {
+          DWORD e = GetLastError();
+          return fail("sent WM_SETTEXT to control " + a[2] + " of " + a[1] + " and waited up to 5 s for it: " +
+                      errorText(e ? e : ERROR_TIMEOUT));
+        }
       } else if (cmd == "press") {
-        PostMessageW(c, BM_CLICK, 0, 0);
+        if (!post(c, BM_CLICK, 0, 0))
+          return fail("could not post BM_CLICK to control " + a[2] + " of " + a[1] + ": " + g_lastSendError);
       }
       return 0;
     }
     if (cmd == "dlg-key" && need(2)) {
       HWND f = focusIn(d);
-      postKey(f ? f : d, keyCode(a[2]));
+      HWND to = f ? f : d;
+      if (!postKey(to, keyCode(a[2]))) {
+        HWND now = dialogWindow(a[1]);
+        return fail("could not post key " + a[2] + " to window " + handleText(to) + (f && f != d ? " (the focus)" : "") +
+                    " of the " + a[1] + " window " + handleText(d) + ": " + g_lastSendError + "; now " +
+                    (now ? "a visible " + a[1] + " window is " + handleText(now) : "no " + a[1] + " window is visible") +
+                    (IsWindow(d) ? "" : ", the one found is destroyed"));
+      }
       return 0;
     }
     if (cmd == "dlg-click" && need(3)) {
-      postClick(d, int(number(a[2])), int(number(a[3])), false);
+      int x = int(number(a[2])), y = int(number(a[3]));
+      if (!postClick(d, x, y, false))
+        return fail("could not post a click at " + at(x, y) + " to " + a[1] + ": " + g_lastSendError);
       return 0;
     }
     if (cmd == "dlg-close") {
-      PostMessageW(d, WM_CLOSE, 0, 0);
+      if (!post(d, WM_CLOSE, 0, 0)) return fail("could not post WM_CLOSE to " + a[1] + ": " + g_lastSendError);
       return 0;
     }
     if (cmd == "dlg-rect") {
@@ -345,22 +466,30 @@ int run(const std::vector<std::string>& a) {
   }
 
   HWND h = mainWindow();
-  if (!h) return fail("no main window");
+  if (!h) return fail("needs the visible main window (class ZORWIN); last seen: " + mainWindowSeen());
   int64_t v = 0;
+  // A query that got no answer: which one, and why.
+  auto noAnswer = [&](unsigned offset, int64_t wp, int64_t lp) {
+    return fail("sent " + queryName(offset, wp, lp) + " to the main window: " + g_lastSendError);
+  };
+  auto notPosted = [&](const std::string& what) {
+    return fail("could not post " + what + " to the main window: " + g_lastSendError);
+  };
 
   if (cmd == "q94" && need(2)) {
-    if (!query(h, QueryText, uint64_t(number(a[1])), number(a[2]), v)) return fail("no answer");
+    if (!query(h, QueryText, uint64_t(number(a[1])), number(a[2]), v)) return noAnswer(QueryText, number(a[1]), number(a[2]));
     out(std::to_string(v));
     return 0;
   }
   if (cmd == "text" && need(1)) {
     std::string t;
-    if (!readText(h, int(number(a[1])), t)) return fail("no answer");
+    if (!readText(h, int(number(a[1])), t))
+      return fail("read text " + a[1] + " through WM_APP+94, 8 bytes a query: " + g_lastSendError + " after '" + t + "'");
     out(t);
     return 0;
   }
   if (cmd == "q96" && need(1)) {
-    if (!query(h, QueryHitCount, uint64_t(number(a[1])), 0, v)) return fail("no answer");
+    if (!query(h, QueryHitCount, uint64_t(number(a[1])), 0, v)) return noAnswer(QueryHitCount, number(a[1]), 0);
     out(std::to_string(v));
     return 0;
   }
@@ -368,23 +497,27 @@ int run(const std::vector<std::string>& a) {
     uint64_t kind = uint64_t(number(a[1])) & 0xFFFF;
     bool indexed = need(2);
     uint64_t wp = kind | (indexed ? uint64_t(number(a[2])) << 16 : 0);
-    if (!query(h, QueryHitCentre, wp, indexed ? 1 : 0, v)) return fail("no answer");
+    if (!query(h, QueryHitCentre, wp, indexed ? 1 : 0, v)) return noAnswer(QueryHitCentre, int64_t(wp), indexed ? 1 : 0);
     if (cmd == "q97") {
       out(std::to_string(v));
       return 0;
     }
-    if (v < 0) return fail("no such hit area");
-    postClick(h, int(v / 65536), int(v % 65536), cmd == "dblclick");
+    std::string area = "hit area of kind " + std::to_string(kind) + (indexed ? " index " + a[2] : std::string());
+    if (v < 0) return fail("asked for the centre of the " + area + ": the last paint has no such area");
+    int x = int(v / 65536), y = int(v % 65536);
+    if (!postClick(h, x, y, cmd == "dblclick")) return notPosted("a click at " + at(x, y) + " (" + area + ")");
     return 0;
   }
   if (cmd == "clickxy" && need(2)) {
-    postClick(h, int(number(a[1])), int(number(a[2])), false);
+    int x = int(number(a[1])), y = int(number(a[2]));
+    if (!postClick(h, x, y, false)) return notPosted("a click at " + at(x, y));
     return 0;
   }
   if (cmd == "menu-items") {
     std::vector<std::string> items;
-    waitFor(seconds(a, 1, 5), [&] { return !(items = openMenuTexts(h)).empty(); });
-    if (items.empty()) return fail("no pop-up menu open");
+    double t = seconds(a, 1, 5);
+    waitFor(t, [&] { return !(items = openMenuTexts(h)).empty(); });
+    if (items.empty()) return fail("waited " + secs(t) + " for an open pop-up menu (query WM_APP+93); last seen: none");
     for (const std::string& t : items) out(t);
     return 0;
   }
@@ -397,26 +530,34 @@ int run(const std::vector<std::string>& a) {
     } else {
       std::vector<std::string> items;
       waitFor(5, [&] { return !(items = openMenuTexts(h)).empty(); });
-      if (items.empty()) return fail("menu-click-text: no pop-up menu open");
+      if (items.empty()) return fail("waited 5 s for an open pop-up menu (query WM_APP+93); last seen: none");
       for (size_t i = 0; i < items.size() && pos < 0; ++i)
         if (items[i] == a[1]) pos = int64_t(i);
-      if (pos < 0) return fail("menu-click-text: the open menu has no item '" + a[1] + "'");
+      if (pos < 0) {
+        std::string all;
+        for (const std::string& t : items) all += (all.empty() ? "'" : ", '") + t + "'";
+        return fail("the open menu has no item '" + a[1] + "'; its items: " + all);
+      }
     }
-    if (!query(h, QueryMenuItem, uint64_t(pos), 0, v) || v < 0) return fail("no such menu item");
-    SetCursorPos(int(v / 65536), int(v % 65536));
+    if (!query(h, QueryMenuItem, uint64_t(pos), 0, v)) return noAnswer(QueryMenuItem, pos, 0);
+    if (v < 0) return fail("asked for the centre of item " + std::to_string(pos) + " of the open pop-up menu: " +
+                           (openMenuTexts(h).empty() ? "no pop-up menu is open" : "the menu has no such item"));
+    int x = int(v / 65536), y = int(v % 65536);
+    if (!SetCursorPos(x, y)) return fail("could not move the cursor to " + at(x, y) + ": error " + std::to_string(GetLastError()));
     Sleep(100);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    if (SendInput(2, in, sizeof(INPUT)) != 2)
+      return fail("could not send the mouse click at " + at(x, y) + ": error " + std::to_string(GetLastError()));
     return 0;
   }
   if (cmd == "rclickxy" && need(2)) {
-    LPARAM at = MAKELPARAM(int(number(a[1])), int(number(a[2])));
-    PostMessageW(h, WM_MOUSEMOVE, 0, at);
-    PostMessageW(h, WM_RBUTTONDOWN, MK_RBUTTON, at);
-    PostMessageW(h, WM_RBUTTONUP, 0, at);
+    int x = int(number(a[1])), y = int(number(a[2]));
+    LPARAM p = MAKELPARAM(x, y);
+    if (!postGesture(h, {{WM_MOUSEMOVE, 0, p}, {WM_RBUTTONDOWN, MK_RBUTTON, p}, {WM_RBUTTONUP, 0, p}}))
+      return notPosted("a right click at " + at(x, y));
     return 0;
   }
   if (cmd == "wheel" && need(3)) {
@@ -424,27 +565,30 @@ int run(const std::vector<std::string>& a) {
     POINT pt{int(number(a[1])), int(number(a[2]))};
     ClientToScreen(h, &pt);
     WPARAM keys = need(4) && a[4] == "ctrl" ? MK_CONTROL : 0;
-    PostMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(keys, short(number(a[3]))), MAKELPARAM(pt.x, pt.y));
+    if (!post(h, WM_MOUSEWHEEL, MAKEWPARAM(keys, short(number(a[3]))), MAKELPARAM(pt.x, pt.y)))
+      return notPosted("a wheel turn at " + at(int(number(a[1])), int(number(a[2]))));
     return 0;
   }
   if (cmd == "q98" && need(1)) {
-    if (!query(h, QueryValue, uint64_t(number(a[1])), need(2) ? number(a[2]) : 0, v)) return fail("no answer");
+    int64_t arg = need(2) ? number(a[2]) : 0;
+    if (!query(h, QueryValue, uint64_t(number(a[1])), arg, v)) return noAnswer(QueryValue, number(a[1]), arg);
     out(std::to_string(v));
     return 0;
   }
   if (cmd == "q99") {
-    if (!query(h, QueryViewBits, 0, 0, v)) return fail("no answer");
+    if (!query(h, QueryViewBits, 0, 0, v)) return noAnswer(QueryViewBits, 0, 0);
     out(std::to_string(v));
     return 0;
   }
   if (cmd == "key" && need(1)) {
-    postKey(h, keyCode(a[1]));
+    if (!postKey(h, keyCode(a[1]))) return notPosted("key " + a[1]);
     return 0;
   }
   if (cmd == "char" && need(1)) {
     std::wstring w;
-    if (!zor::utf8ToWide(a[1], w)) return fail("bad text");
-    for (wchar_t ch : w) PostMessageW(h, WM_CHAR, WPARAM(ch), 1);
+    if (!zor::utf8ToWide(a[1], w)) return fail("the text is not valid UTF-8");
+    for (wchar_t ch : w)
+      if (!post(h, WM_CHAR, WPARAM(ch), 1)) return notPosted("character U+" + std::to_string(unsigned(ch)));
     return 0;
   }
   if (cmd == "wait" && need(3)) {
@@ -452,19 +596,39 @@ int run(const std::vector<std::string>& a) {
     std::string want = a[3];
     double timeout = seconds(a, 4, 10);
     std::string last;
+    int asked = 0, unanswered = 0;
+    bool gone = false;
     bool ok = waitFor(timeout, [&] {
+      if (!IsWindow(h)) {
+        gone = true;
+        return true;  // nothing more to wait for
+      }
       int64_t r = 0;
+      ++asked;
       if (what == "text") {
-        if (!readText(h, int(number(a[2])), last)) return false;
-        return last == want;
+        std::string t;
+        if (!readText(h, int(number(a[2])), t)) return ++unanswered, false;
+        last = "'" + t + "'";
+        return t == want;
       }
       bool got = what == "q99" ? query(h, QueryViewBits, 0, 0, r) : query(h, QueryValue, uint64_t(number(a[2])), 0, r);
-      if (!got) return false;
+      if (!got) return ++unanswered, false;
       if (what == "q99") r &= number(a[2]);
       last = std::to_string(r);
       return r == number(want);
     });
-    if (!ok) return fail("time-out waiting for " + what + " " + a[2] + " = " + want + " (last " + last + ")");
+    std::string target = what == "q99" ? "view bits & " + a[2] : what == "text" ? "text " + a[2] : "q98 code " + a[2];
+    std::string shown = what == "text" ? "'" + want + "'" : want;
+    if (gone) return fail("waited for " + target + " = " + shown + "; the main window was destroyed while waiting (last seen " +
+                          (last.empty() ? "nothing" : last) + ")");
+    if (!ok) {
+      std::string seen = last.empty() ? "no answer" : last;
+      std::string why = unanswered ? "; " + std::to_string(unanswered) + " of " + std::to_string(asked) +
+                                         " queries got no answer (" + g_lastSendError + ")"
+                                   : "";
+      return fail("waited " + secs(timeout) + " for " + target + " = " + shown + "; last seen " + seen + why);
+    }
+    if (what == "text") last = want;
     out(last);
     return 0;
   }
@@ -476,20 +640,22 @@ int run(const std::vector<std::string>& a) {
     return 0;
   }
   if (cmd == "move" && need(4)) {
-    SetWindowPos(h, nullptr, int(number(a[1])), int(number(a[2])), int(number(a[3])), int(number(a[4])),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!SetWindowPos(h, nullptr, int(number(a[1])), int(number(a[2])), int(number(a[3])), int(number(a[4])),
+                      SWP_NOZORDER | SWP_NOACTIVATE))
+      return fail("could not move the main window: error " + std::to_string(GetLastError()));
     return 0;
   }
   if (cmd == "caption-dblclick") {
-    PostMessageW(h, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    if (!post(h, WM_NCLBUTTONDBLCLK, HTCAPTION, 0)) return notPosted("a double click on the caption");
     return 0;
   }
   if (cmd == "close") {
-    PostMessageW(h, WM_CLOSE, 0, 0);
+    if (!post(h, WM_CLOSE, 0, 0)) return notPosted("WM_CLOSE");
     return 0;
   }
   if (cmd == "post-quit") {
-    PostThreadMessageW(GetWindowThreadProcessId(h, nullptr), WM_QUIT, 0, 0);
+    if (!PostThreadMessageW(GetWindowThreadProcessId(h, nullptr), WM_QUIT, 0, 0))
+      return fail("could not post WM_QUIT to the program's thread: error " + std::to_string(GetLastError()));
     return 0;
   }
   usage();
@@ -502,5 +668,6 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(utf8(argv[i]));
+  for (const std::string& arg : args) g_command += (g_command.empty() ? "" : " ") + arg;
   return run(args);
 }
