@@ -15,7 +15,8 @@ mkdir -p "$d/测试"
 cp "$demo" "$d/"
 (cd "$d" && exec wine "$d/ui_demo.exe" </dev/null >>"$E2E_DIR/wine.log" 2>&1) &
 APP_PID=$!
-echo "$APP_PID" >>"$ZOR_E2E_PIDS"
+APP_START=$(pid_start "$APP_PID")
+pid_record "$APP_PID"
 
 D=ZORDEMO T=ZORDEMOTOOL F=ZORDEMOFLOAT
 expect_eq "$(zc wait-class $D 30)" "界面框架演示" "demo window"
