@@ -20,16 +20,6 @@ DialogReply chooseListItem(Dialog& d) {
 
 }  // namespace
 
-std::string toBoxText(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    if (ch == '\r') continue;
-    if (ch == '\n') out += '\r';
-    out += ch;
-  }
-  return out;
-}
-
 std::string fromBoxText(std::string_view text) {
   std::string out;
   for (char ch : text)
@@ -91,7 +81,7 @@ int pickFromList(AppState& app, std::string_view title, const std::vector<std::s
 Dialog textWindowSpec(std::string_view title, std::string_view text, bool readOnly, int width, int height) {
   Dialog d = toolWindowDialog("ZORTEXTWND", std::string(title), Size{width, height});
   const FieldBuilder& b = kToolFields;
-  d.fields = {b.multiEdit(TextBody, fieldRect(8, 28, width - 16, height - 70), toBoxText(text))};
+  d.fields = {b.multiEdit(TextBody, fieldRect(8, 28, width - 16, height - 70), fromBoxText(text))};
   d.fields[0].readOnly = readOnly;
   if (readOnly) {
     d.fields.push_back(b.button(SmallCancel, fieldRect(width - 96, height - 38, 80, 24), "关 闭", ButtonRole::Cancel, true));

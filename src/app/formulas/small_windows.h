@@ -36,13 +36,12 @@ int pickFromList(AppState& app, std::string_view title, const std::vector<std::s
                  int height);
 
 // A text window of width × height: a multi-line edit, read-only with 关 闭, or editable with
-// 确 定 / 取 消. Lines show with CR LF; the text collected on 确 定 has LF only.
+// 确 定 / 取 消. The platform shows the lines with CR LF; the text collected on 确 定 has LF only.
 Dialog textWindowSpec(std::string_view title, std::string_view text, bool readOnly, int width, int height);
 // True on 确 定 of an editable window, with `text` receiving the edited text.
 bool showTextWindow(AppState& app, std::string_view title, std::string& text, bool readOnly, int width, int height);
 
-// Text for an edit box (CR LF line ends) and back (LF only).
-std::string toBoxText(std::string_view text);
+// A text with its carriage returns dropped: line ends as LF only.
 std::string fromBoxText(std::string_view text);
 
 }  // namespace zor

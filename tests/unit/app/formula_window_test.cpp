@@ -236,7 +236,7 @@ TEST(FormulaManager, PreviewAndExport) {
     return 0;
   };
   pressDialogButton(f.d, MgrPreview, f.env);
-  EXPECT_EQ(shown.rfind("ZORTEXTWND 公式预览 【P1】试\r\n", 0), 0u);
+  EXPECT_EQ(shown.rfind("ZORTEXTWND 公式预览 【P1】试\n类型", 0), 0u);
 
   // Export: the file as the blocks, no byte-order mark; a folder that cannot take it fails.
   std::string target = f.dir.file("out.txt");
@@ -284,9 +284,9 @@ TEST(SmallWindows, Layouts) {
   EXPECT_TRUE(changeField(l, ListItems, ChangeKind::Activate, env).close);
   EXPECT_EQ(l.result, 1);
 
-  // The text window: CR LF in the box, LF out of it; read-only has one button.
-  Dialog t = textWindowSpec("看", "a\nb\n", true, 700, 560);
-  EXPECT_EQ(t.text(TextBody), "a\r\nb\r\n");
+  // The text window: LF in the field (the platform shows CR LF); read-only has one button.
+  Dialog t = textWindowSpec("看", "a\r\nb\n", true, 700, 560);
+  EXPECT_EQ(t.text(TextBody), "a\nb\n");
   EXPECT_TRUE(t.field(TextBody)->readOnly);
   EXPECT_EQ(t.field(SmallCancel)->label, "关 闭");
   EXPECT_EQ(t.field(SmallOk), nullptr);
