@@ -1,6 +1,7 @@
 #include "app/indicators/indicator_choice.h"
 
 #include "app/app_state.h"
+#include "app/formulas/formula_tree.h"
 #include "formula/builtin_formulas.h"
 #include "platform/text.h"
 
@@ -30,27 +31,6 @@ const char* noIndicatorLabel(int slot) {
     case SlotSub:
     case SlotIntradaySub: return "(不显示 —— 删除该指标窗)";
     default: return nullptr;
-  }
-}
-
-const char* typeName(int type) {
-  switch (type) {
-    case TypeScreening: return "条件筛选";
-    case TypeSystem: return "交易系统";
-    case TypeColourK: return "五彩K线";
-    case TypeOther: return "其他类型";
-    default: return "技术指标";
-  }
-}
-
-const char* drawMethodName(int method) {
-  switch (method) {
-    case DrawMainOverlay: return "主图叠加";
-    case DrawSubWithK: return "副图叠加K线";
-    case DrawSubWithBars: return "副图叠加美国线";
-    case DrawSubWithClose: return "副图叠加收盘价";
-    case DrawMainReplace: return "主图替换";
-    default: return "副图";
   }
 }
 
@@ -165,7 +145,7 @@ const char* indicatorPickerTitle(int slot) {
 
 std::string indicatorPreview(const FormulaDef& def) {
   std::string t = "【" + def.name + "】" + def.description + "\n\n";
-  t += std::string("类    型：") + typeName(def.type) + "\n";
+  t += std::string("类    型：") + formulaTypeName(def.type) + "\n";
   t += std::string("画线方法：") + drawMethodName(def.drawMethod) + "\n";
   t += strPrintf("显示小数：%d\n", int(def.decimals));
   t += "参    数：";
