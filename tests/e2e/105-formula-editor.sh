@@ -25,8 +25,10 @@ zc clickxy 5 5
 # The manager from the picker; MACD found by name.
 zc click 501
 zc wait-class ZORINDPICK 10 >/dev/null
+shot picker
 zc press ZORINDPICK 4703
 expect_eq "$(zc wait-class ZORFMLMGR 10)" "公式管理器V6.06" "the manager"
+shot manager
 zc press ZORFMLMGR 4907
 zc wait-class ZORINWND 10 >/dev/null
 zc set-text ZORINWND 4602 MACD
@@ -38,6 +40,7 @@ wait_output "MACD 平滑异同平均线（系统）" 5 "the found formula" zc ge
 zc press ZORFMLMGR 4902
 expect_eq "$(zc wait-class ZORFMLEDIT 10)" "指标公式编辑器（修改）" "the editor"
 expect_eq "$(zc get-text ZORFMLEDIT 5031)" N1 "the first parameter"
+shot editor
 zc set-text ZORFMLEDIT 5034 5
 zc press ZORFMLEDIT 5073
 zc wait-class ZORTEXTWND 20 >/dev/null

@@ -140,7 +140,7 @@ int64_t compileErrorPosition(const std::string& source, const std::vector<Formul
 }
 
 // Checks shared by 确 定 and 另存为; false after the refusal was shown.
-bool checkDefinition(const FormulaDef& def, bool protect, const char* caption, DialogEnv& env) {
+bool checkDefinition(const FormulaDef& def, const char* caption, DialogEnv& env) {
   if (def.name.empty()) {
     env.ui.messageBox("公式名称不能为空。", caption, MsgWarning | MsgOk);
     return false;
@@ -176,7 +176,7 @@ bool complete(Dialog& d, FormulaEditorState& s, FormulaDef& def, std::vector<std
 DialogReply save(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
   bool protect = false;
   FormulaDef def = collectFormulaDef(d, s, protect);
-  if (!checkDefinition(def, protect, kCaption, env)) return {};
+  if (!checkDefinition(def, kCaption, env)) return {};
   if (protect && def.password.empty()) {
     env.ui.messageBox(kEmptyPassword, kCaption, MsgWarning | MsgOk);
     return {};
@@ -212,7 +212,7 @@ DialogReply saveAs(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
     env.ui.messageBox("「另存为」需要换一个公式名称。\n\n如果只是改内容，请直接点「确定」。", kSaveAsCaption, MsgInfo | MsgOk);
     return {};
   }
-  if (!checkDefinition(def, protect, kSaveAsCaption, env)) return {};
+  if (!checkDefinition(def, kSaveAsCaption, env)) return {};
   if (protect && def.password.empty()) {
     env.ui.messageBox(kEmptyPassword, kSaveAsCaption, MsgWarning | MsgOk);
     return {};
@@ -389,11 +389,15 @@ DialogReply usageEditor(Dialog& d, FormulaEditorState& s) {
   return DialogReply{false, true, false};
 }
 
-DialogReply editMenu(Dialog& d, DialogEnv& env, const DialogInput* at) {
+DialogReply editMenu(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
   enum { Undo = 1, Cut, Copy, Paste, Delete, SelectAll };
   std::vector<MenuEntry> menu = {{"撤销\tCtrl+Z", Undo}, {}, {"剪切\tCtrl+X", Cut}, {"复制\tCtrl+C", Copy},
                                  {"粘贴\tCtrl+V", Paste}, {"删除选中", Delete}, {}, {"全选\tCtrl+A", SelectAll}};
-  int x = at ? at->screen.x : 0, y = at ? at->screen.y : 0;
+  // Under the 编辑操作 button, the editor being centred on the main window (whose client
+  // coordinates the menu takes).
+  const LastPainted& main = s.app->win.painted;
+  const Rect& button = d.field(EdEditMenu)->rect;
+  int x = (main.clientW - d.size.cx) / 2 + button.left, y = (main.clientH - d.size.cy) / 2 + button.bottom;
   DialogField& src = *d.field(EdSource);
   switch (env.ui.popupMenu(menu, x, y)) {
     case Undo: undoEdit(src); break;
@@ -441,7 +445,7 @@ DialogReply command(Dialog& d, FormulaEditorState& s, int id, DialogEnv& env) {
     case EdOk: return save(d, s, env);
     case EdSaveAs: return saveAs(d, s, env);
     case EdTemplates: return templates(d, s, env);
-    case EdEditMenu: return editMenu(d, env, nullptr);
+    case EdEditMenu: return editMenu(d, s, env);
     case EdInsertFunction: return insertFunction(d, s);
     case EdInsertFormula: return insertFormula(d, s, env);
     case EdImport: return importFile(d, env);
@@ -469,7 +473,7 @@ void paintEditor(const Dialog&, Canvas& c) {
 }
 
 // The page buttons: the current one white, framed twice, its label bold.
-void paintPageButton(const Dialog& d, const FormulaEditorState& s, const DialogField& f, const ButtonFace& face, Canvas& c) {
+void paintPageButton(const FormulaEditorState& s, const DialogField& f, const ButtonFace& face, Canvas& c) {
   bool current = f.id - EdPageFirst == s.page;
   const Rect& r = f.rect;
   if (current) {
@@ -484,8 +488,11 @@ void paintPageButton(const Dialog& d, const FormulaEditorState& s, const DialogF
     c.setFont(Font{"宋体", 12, false});
     c.textInRect(r, f.label, rgb(70, 70, 70), AlignCenter | AlignVCenter);
   }
-  if (face.focused) c.line(Point{r.left + 2, r.bottom - 3}, Point{r.right - 3, r.bottom - 3}, Pen{rgb(0, 0, 0), 1, PenStyle::Dot});
-  (void)d;
+  if (face.focused) {
+    Pen dots{rgb(0, 0, 0), 1, PenStyle::Dot};
+    Point p[5] = {{r.left + 2, r.top + 2}, {r.right - 3, r.top + 2}, {r.right - 3, r.bottom - 3}, {r.left + 2, r.bottom - 3}, {r.left + 2, r.top + 2}};
+    c.polyline(p, 5, dots);
+  }
 }
 
 }  // namespace
@@ -620,8 +627,8 @@ Dialog formulaEditorSpec(std::shared_ptr<FormulaEditorState> state, const Formul
     return DialogReply{};
   };
   d.paint = paintEditor;
-  d.paintButton = [state](const Dialog& dlg, const DialogField& fld, const ButtonFace& face, Canvas& c) {
-    paintPageButton(dlg, *state, fld, face, c);
+  d.paintButton = [state](const Dialog&, const DialogField& fld, const ButtonFace& face, Canvas& c) {
+    paintPageButton(*state, fld, face, c);
   };
   d.cancelResult = d.failResult = 0;
   return d;

@@ -243,6 +243,18 @@ TEST(FormulaEditor, AidsAndErrorPlace) {
   undoEdit(*f.d.field(EdSource));
   EXPECT_EQ(f.d.text(EdSource), "X:A;");
 
+  // The edit menu works on the source box; a template goes in at the caret after a line feed.
+  f.ui.menuChoice = "全选\tCtrl+A";
+  f.press(EdEditMenu);
+  EXPECT_EQ(selection(*f.d.field(EdSource)), (TextSelection{0, 4}));
+  f.ui.menuChoice = "删除选中";
+  f.press(EdEditMenu);
+  EXPECT_EQ(f.d.text(EdSource), "");
+  f.listChoice = 8;
+  f.press(EdTemplates);
+  EXPECT_EQ(f.d.text(EdSource), "\nMID:MA(C,20),COLORYELLOW;\nUP:MID+2*STD(C,20),COLORMAGENTA;\nDN:MID-2*STD(C,20),COLORGREEN;\n");
+  EXPECT_EQ(f.box().caption, "写公式助手");
+
   // The compile error's character is selected: the full-width bracket counts as one byte.
   f.d.setText(EdSource, "X:MA（C,5)+?;");
   f.press(EdTest);
