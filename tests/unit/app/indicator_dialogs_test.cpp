@@ -277,6 +277,9 @@ TEST(ParameterWindow, ApplyClampAndRestore) {
     EXPECT_EQ(withTypedDefaults(base, rows).params[0].defaultValue, c.want) << c.typed;
   }
 
+  // A parameter whose maximum is 250 stores 250 for a typed 300.
+  EXPECT_EQ(withTypedDefaults(userFormula("U", DrawSubPanel), {"300"}).params[0].defaultValue, 250);
+
   d.setText(ParamEditFirst, "300");
   DialogReply r = pressDialogButton(d, ParamApplyAll, f.env);
   EXPECT_TRUE(r.close);
