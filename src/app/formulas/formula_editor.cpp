@@ -475,7 +475,8 @@ void paintEditor(const Dialog&, Canvas& c) {
 // The page buttons: the current one white, framed twice, its label bold.
 void paintPageButton(const FormulaEditorState& s, const DialogField& f, const ButtonFace& face, Canvas& c) {
   bool current = f.id - EdPageFirst == s.page;
-  const Rect& r = f.rect;
+  // The canvas is the button's own.
+  const Rect r{0, 0, c.width(), c.height()};
   if (current) {
     c.fillRect(r, rgb(255, 255, 255));
     c.frameRect(r, rgb(0, 0, 0), 2);

@@ -31,11 +31,14 @@ int panelTitleAt(AppState& app, int x, int y) {
 }  // namespace
 
 bool onRightButtonUp(AppState& app, int x, int y) {
-  if (listShown(app) || app.view.tradeView) return false;
+  if (listShown(app)) return false;
   const LastPainted& p = app.win.painted;
   std::vector<MenuEntry> menu;
+  // A panel's title line has its menu also while the trading panel sits under the chart.
   if (int panel = panelTitleAt(app, x, y); panel >= 0) {
     menu = indicatorPanelMenu(app, panel);
+  } else if (app.view.tradeView) {
+    return false;
   } else if (intradayShown(app) && p.intraday.valid && p.intraday.chartArea.contains(x, y)) {
     menu = intradayMenu(app);
   } else if ((p.chart.valid && p.chart.chartArea.contains(x, y)) ||

@@ -402,7 +402,14 @@ TEST(IndicatorCommands, Callers) {
   EXPECT_EQ(ids, (std::vector<int>{7516, 7517, 7518, 7519, 7520, 0, 7522}));
   EXPECT_EQ(f.ui.menus.back()[0].text, "选择指标");
   EXPECT_EQ(titles, std::vector<std::string>{"请选择副图指标"});
-  // Elsewhere on the chart the period menu stays.
+  // Also with the trading panel under the chart (a game); elsewhere on the chart the period
+  // menu stays, and with the trading panel no menu shows there.
+  f.app.view.tradeView = true;
+  titles.clear();
+  EXPECT_TRUE(onRightButtonUp(f.app, 50, 305));
+  EXPECT_EQ(titles, std::vector<std::string>{"请选择副图指标"});
+  EXPECT_FALSE(onRightButtonUp(f.app, 50, 100));
+  f.app.view.tradeView = false;
   f.ui.menuChoice.clear();
   onRightButtonUp(f.app, 50, 100);
   EXPECT_EQ(f.ui.menus.back()[0].text, "日线");
