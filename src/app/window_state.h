@@ -63,6 +63,9 @@ struct WindowState {
   // return a result are open: while any is, the main window takes no keyboard or mouse input.
   DialogHost* dialogs = nullptr;
   int modalDepth = 0;
+  // Which intraday sub panel (0 FS_SUB1, 1 FS_SUB2) the intraday sub-panel picker and the
+  // panel commands serve: set by a click on an intraday sub panel's title and by F8.
+  int fsSubSlot = 0;
   int screenW = 1280;           // width of the whole display in pixels (quote-list column scale)
   bool inSizeMove = false;      // the user is dragging or sizing the window
   bool placementDirty = false;  // a placement change waits for the end of that drag

@@ -311,7 +311,7 @@ void usage() {
       "  click KIND [INDEX] | dblclick KIND [INDEX] | clickxy X Y | rclickxy X Y | wheel X Y DELTA [ctrl]\n"
       "  menu-click POS   (a mouse click on an item of the open pop-up menu)\n"
       "  menu-click-text TEXT | menu-items   (the open pop-up menu's item of that text; its items)\n"
-      "  key VK|NAME | char TEXT\n"
+      "  key VK|NAME | char TEXT | clipboard (its Unicode text)\n"
       "  wait q98 CODE VALUE [SECONDS] | wait q99 MASK VALUE [SECONDS] | wait text WHICH TEXT [SECONDS]\n"
       "  msgbox | wait-msgbox [SECONDS] | dismiss [ok|cancel|yes|no|ID]\n"
       "  rect | move X Y W H | caption-dblclick | close | post-quit (WM_QUIT to the program's thread)\n"
@@ -479,6 +479,20 @@ int run(const std::vector<std::string>& a) {
   if (cmd == "q94" && need(2)) {
     if (!query(h, QueryText, uint64_t(number(a[1])), number(a[2]), v)) return noAnswer(QueryText, number(a[1]), number(a[2]));
     out(std::to_string(v));
+    return 0;
+  }
+  if (cmd == "clipboard") {
+    // The clipboard's Unicode text, as the program's copy commands leave it.
+    if (!OpenClipboard(nullptr)) return fail("clipboard: cannot open the clipboard");
+    std::wstring w;
+    if (HANDLE mem = GetClipboardData(CF_UNICODETEXT)) {
+      if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(mem))) {
+        w = p;
+        GlobalUnlock(mem);
+      }
+    }
+    CloseClipboard();
+    out(utf8(w));
     return 0;
   }
   if (cmd == "text" && need(1)) {

@@ -7,6 +7,10 @@
 #include "app/dialogs/data_dir_dialog.h"
 #include "app/shell/instrument_rebuild.h"
 #include "app/bars/training_bar.h"
+#include "app/indicators/indicator_choice.h"
+#include "app/indicators/indicator_picker.h"
+#include "app/indicators/panel_commands.h"
+#include "app/shell/shell_panels.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -54,6 +58,32 @@ bool isAutoplaySpeed(const AppState& app) {
   return app.train.autoplayMs == kAutoplayMs[kSpeed];
 }
 
+// An indicator-panel command; on the intraday chart its panels are the intraday ones.
+template <int kPanel, int kAction>
+void panelCommand(AppState& app) {
+  runIndicatorPanelAction(app, kPanel, kAction, intradayShown(app));
+}
+
+// F8 and the intraday menu: a new sub panel below the first one when that one is set.
+void intradaySubPicker(AppState& app) {
+  app.win.fsSubSlot = app.config.fsLive.sub1.empty() ? 0 : 1;
+  openIndicatorPicker(app, SlotIntradaySub);
+}
+
+#define ZOR_PANEL_ROWS(panel)                                                                      \
+  {CommandId(indicatorPanelCommand(panel, ActionChoose)), "选择指标",                              \
+   panelCommand<panel, ActionChoose>, nullptr},                                           \
+      {CommandId(indicatorPanelCommand(panel, ActionUsage)), "指标用法",                           \
+       panelCommand<panel, ActionUsage>, nullptr},                                        \
+      {CommandId(indicatorPanelCommand(panel, ActionParameters)), "调整指标参数",                  \
+       panelCommand<panel, ActionParameters>, nullptr},                                   \
+      {CommandId(indicatorPanelCommand(panel, ActionEditFormula)), "修改指标公式",                 \
+       panelCommand<panel, ActionEditFormula>, nullptr},                                  \
+      {CommandId(indicatorPanelCommand(panel, ActionCopySource)), "复制公式源码",                  \
+       panelCommand<panel, ActionCopySource>, nullptr},                                   \
+      {CommandId(indicatorPanelCommand(panel, ActionRemove)), "删除当前指标",                      \
+       panelCommand<panel, ActionRemove>, nullptr}
+
 // Keep sorted by id: findCommand searches by halves.
 constexpr CommandRow kCommands[] = {
     {CommandId::PeriodDay, "日线", choosePeriod<zor::PeriodDay>, nullptr},
@@ -66,6 +96,10 @@ constexpr CommandRow kCommands[] = {
     {CommandId::PeriodMin1, "1分钟", choosePeriod<zor::PeriodMin1>, nullptr},
     {CommandId::FlashBuy, "闪电买入(1)", nullptr, nullptr, "21"},
     {CommandId::FlashSell, "闪电卖出(2)", nullptr, nullptr, "23"},
+    ZOR_PANEL_ROWS(PanelMain),
+    ZOR_PANEL_ROWS(PanelSub),
+    ZOR_PANEL_ROWS(PanelVolume),
+#undef ZOR_PANEL_ROWS
     {CommandId::ContinueTraining, "继续训练", nullptr, nullptr},
     {CommandId::CancelOrder, "撤销委托", nullptr, nullptr},
     {CommandId::DataDirs, "数据配置(D)...", editDataDirs, nullptr},
@@ -100,8 +134,9 @@ constexpr CommandRow kCommands[] = {
     {CommandId::ToggleDrawingLock, "锁定画线", nullptr, nullptr},
     {CommandId::ToggleDrawingVisible, "隐藏本条", nullptr, nullptr},
     {CommandId::DeleteDrawing, "删除此画线", nullptr, nullptr},
-    {CommandId::IntradaySubIndicator, "分时副图指标(指标库)…", nullptr, nullptr, "F8"},
-    {CommandId::IntradayMainIndicator, "分时主图指标(指标库)…", nullptr, nullptr},
+    {CommandId::IntradaySubIndicator, "分时副图指标(指标库)…", intradaySubPicker, nullptr, "F8"},
+    {CommandId::IntradayMainIndicator, "分时主图指标(指标库)…",
+     [](AppState& a) { openIndicatorPicker(a, SlotIntradayMain); }, nullptr},
     {CommandId::TrainNextBar, "下一根", trainingBarButton<HitKind::TrainNextBar>, nullptr},
     {CommandId::TrainNextWeek, "下一周", trainingBarButton<HitKind::TrainNextWeek>, nullptr},
     {CommandId::TrainNextMonth, "下一个月", trainingBarButton<HitKind::TrainNextMonth>, nullptr},
@@ -181,6 +216,12 @@ std::vector<MenuEntry> settingsMenu(const AppState& app) { return commandMenu(ap
 std::vector<MenuEntry> drawingMenu(const AppState& app) { return commandMenu(app, kDrawingMenu); }
 std::vector<MenuEntry> periodMenu(const AppState& app) { return commandMenu(app, kPeriodMenu); }
 std::vector<MenuEntry> intradayMenu(const AppState& app) { return commandMenu(app, kIntradayMenu); }
+
+std::vector<MenuEntry> indicatorPanelMenu(const AppState& app, int panel) {
+  std::vector<CommandId> ids;
+  for (int id : indicatorPanelMenuIds(panel)) ids.push_back(CommandId(id));
+  return commandMenu(app, ids);
+}
 
 void runCommand(AppState& app, int id) {
   const CommandRow* row = findCommand(id);

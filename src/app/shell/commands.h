@@ -28,6 +28,10 @@ enum class CommandId : int {
   // Intraday chart context menu.
   FlashBuy = 7000,
   FlashSell = 7001,
+  // The indicator-panel commands: 7500 + 16 × panel (0 main, 1 sub, 2 volume) + action (0
+  // choose, 1 usage, 2 parameters, 3 edit formula, 4 copy source, 6 remove); the panel menu.
+  IndicatorPanelFirst = 7500,
+  IndicatorPanelLast = 7547,
   // Trading panel context menus.
   ContinueTraining = 8000,
   CancelOrder = 8100,
@@ -106,6 +110,8 @@ std::vector<MenuEntry> settingsMenu(const AppState& app);
 std::vector<MenuEntry> drawingMenu(const AppState& app);
 std::vector<MenuEntry> periodMenu(const AppState& app);
 std::vector<MenuEntry> intradayMenu(const AppState& app);
+// The menu of a chart panel's title line: the indicator-panel commands of `panel`.
+std::vector<MenuEntry> indicatorPanelMenu(const AppState& app, int panel);
 
 // Runs a command; every command ends with a repaint. Unknown ids only repaint.
 void runCommand(AppState& app, int id);

@@ -2,16 +2,44 @@
 
 #include "app/app_state.h"
 #include "app/shell/commands.h"
+#include "app/shell/hit_dispatch.h"
+#include "app/indicators/panel_commands.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_panels.h"
 
 namespace zor {
 
+namespace {
+
+// The panel whose title line lies under (x, y), -1 for none. An intraday sub panel's title
+// also says which sub panel the panel commands then serve.
+int panelTitleAt(AppState& app, int x, int y) {
+  for (const HitArea& h : app.win.painted.hitAreas) {
+    if (!h.contains(x, y)) continue;
+    int kind = hitKindValue(h.kind);
+    // 500 main, 501 sub, 502 volume.
+    if (kind >= hitKindValue(HitKind::MainIndicatorTitle) && kind <= hitKindValue(HitKind::VolumePanelTitle))
+      return kind - hitKindValue(HitKind::MainIndicatorTitle);
+    if (isIntradaySubTitle(h.kind)) {
+      app.win.fsSubSlot = intradaySubPanelOf(app, h.kind);
+      return PanelSub;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool onRightButtonUp(AppState& app, int x, int y) {
-  if (listShown(app) || app.view.tradeView) return false;
+  if (listShown(app)) return false;
   const LastPainted& p = app.win.painted;
   std::vector<MenuEntry> menu;
-  if (intradayShown(app) && p.intraday.valid && p.intraday.chartArea.contains(x, y)) {
+  // A panel's title line has its menu also while the trading panel sits under the chart.
+  if (int panel = panelTitleAt(app, x, y); panel >= 0) {
+    menu = indicatorPanelMenu(app, panel);
+  } else if (app.view.tradeView) {
+    return false;
+  } else if (intradayShown(app) && p.intraday.valid && p.intraday.chartArea.contains(x, y)) {
     menu = intradayMenu(app);
   } else if ((p.chart.valid && p.chart.chartArea.contains(x, y)) ||
              (p.intraday.valid && p.intraday.chartArea.contains(x, y))) {

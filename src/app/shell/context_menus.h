@@ -1,5 +1,5 @@
-// The right button's menus: the intraday chart's own menu, and the K-line or intraday chart's
-// period menu elsewhere on a chart. The chosen entry runs its command at once.
+// The right button's menus: a panel's indicator commands on its title line, the intraday
+// chart's own menu, and the K-line or intraday chart's period menu elsewhere on a chart. The chosen entry runs its command at once.
 #pragma once
 
 namespace zor {

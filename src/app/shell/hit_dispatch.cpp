@@ -5,6 +5,8 @@
 #include "app/game/replay_ops.h"
 #include "app/list/score_card.h"
 #include "app/game/training_ops.h"
+#include "app/indicators/indicator_choice.h"
+#include "app/indicators/indicator_picker.h"
 #include "chart/indicator_strip.h"
 #include "platform/trace_log.h"
 
@@ -49,6 +51,17 @@ void resetPanelInputs(AppState& app, bool withTraining) {
 }
 
 }  // namespace
+
+bool isIntradaySubTitle(HitKind kind) {
+  int k = hitKindValue(kind);
+  return k >= hitKindValue(HitKind::IntradayIndicatorCaption) && k <= hitKindValue(HitKind::IntradaySubPanelTitleFirst) + 1;
+}
+
+int intradaySubPanelOf(const AppState& app, HitKind kind) {
+  // The caption "分时指标" adds a panel: the second when the first is set.
+  if (kind == HitKind::IntradayIndicatorCaption) return app.config.fsLive.sub1.empty() ? 0 : 1;
+  return hitKindValue(kind) - hitKindValue(HitKind::IntradaySubPanelTitleFirst);
+}
 
 void selectTab(AppState& app, TradeTab tab) {
   if (isKlineTrainingTab(tab)) {
@@ -113,8 +126,17 @@ bool runHitArea(AppState& app, const HitArea& h) {
       if (!text.empty()) app.ui->messageBox(text, h.index == 0 ? "评语" : "建议", MsgInfo | MsgOk);
       return false;
     }
+    case HitKind::MainIndicatorTitle:
+    case HitKind::SubPanelTitle:
+    case HitKind::VolumePanelTitle:
+      openIndicatorPicker(app, hitKindValue(h.kind) - hitKindValue(HitKind::MainIndicatorTitle));
+      return true;
     default:
-      // The indicator pickers (kinds 500-502, 505-507) arrive with the indicator dialogs.
+      if (isIntradaySubTitle(h.kind)) {
+        app.win.fsSubSlot = intradaySubPanelOf(app, h.kind);
+        openIndicatorPicker(app, SlotIntradaySub);
+        return true;
+      }
       return runBarAction(app, h);
   }
 }

@@ -18,5 +18,10 @@ bool runHitArea(AppState& app, const HitArea& h);
 // training tabs ends the game; entering them settles and ends a running replay.
 void selectTab(AppState& app, TradeTab tab);
 
+// Kinds 505 (the caption "分时指标"), 506 and 507 (the intraday sub panels' titles).
+bool isIntradaySubTitle(HitKind kind);
+// The intraday sub panel (0 or 1) a title area of kind 505, 506 or 507 stands for.
+int intradaySubPanelOf(const AppState& app, HitKind kind);
+
 
 }  // namespace zor
