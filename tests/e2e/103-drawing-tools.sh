@@ -34,6 +34,8 @@ zc wait-class ZORDRAWBAR 5 >/dev/null
 expect_in "$d/zor_trace.log" "drawPanel shown cat=0 tool=0"
 zc dlg-click ZORDRAWBAR 98 37   # the first tool button of 直线类
 zc wait q98 24 1 5
+sleep 0.5
+shot toolbar
 zc drag 300 330 640 230
 zc wait q98 23 1 5
 zc wait q98 24 0 5
@@ -56,6 +58,7 @@ zc key ctrl+Z
 wait_output "$colour" 5 "colour after undo" field 1 8
 sleep 0.5
 shot trend-line
+expect_eq "$(zc q98 85)" 1 "the toolbar still open"
 
 # ---- a restart finds it ----
 zc close
@@ -69,8 +72,8 @@ expect_eq "$(wc -l <"$file")" 1 "lines in the file"
 orange_pixels() {
   zc clickxy 5 5 >/dev/null   # the mouse out of the chart
   sleep 1
-  shot "$1"
-  client_crop "$1-chart" "$1"
+  shot "$1" >&2
+  client_crop "$1-chart" "$1" >&2
   convert "$E2E_DIR/$1-chart.png" -crop 960x500+0+96 txt:- | grep -ci "#FF9000" || true
 }
 base=$(orange_pixels before-game)
