@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kTrainStatusMax = 255;  // train.status, in bytes
 
 void select(AppState& app, int index) {
+  // A drawing half placed belongs to the chart it was started on.
+  if (index != app.view.curIdx) discardDraft(app.drawings);
   app.view.curIdx = index;
   app.list.codeEntry = app.market.stocks[size_t(index)].code;
   // A new instrument starts with the automatic zoom at the newest bar.
@@ -47,6 +49,12 @@ void loadStockOnDemand(AppState& app, int index) {
   if (!m.valid(index)) return;
   StockRecord& rec = m.stocks[size_t(index)];
   if (!rec.dayLoaded) loadDayBars(m, rec, app.mode.tradeMode);
+  // The drawings are read in every mode: a list shown or changed before its file was read
+  // would overwrite the stored drawings at the next save.
+  if (!rec.drawingsLoaded) {
+    ensureDrawingsLoaded(app.drawings, rec.code);
+    rec.drawingsLoaded = true;
+  }
   if (app.replay.training) return;
   // In real-time mode minutes come from the quote server; the file minutes stay unloaded so
   // that they load on demand after the mode changes.
@@ -56,7 +64,6 @@ void loadStockOnDemand(AppState& app, int index) {
     trimMinuteCache(app);
   }
   rec.minUse = ++m.minuteClock;  // shown now: the last to be released
-  if (!rec.drawingsLoaded) rec.drawingsLoaded = true;  // drawings arrive with their subsystem
 }
 
 std::vector<int> instrumentsOwnedByModes(const AppState& app) {

@@ -13,6 +13,7 @@
 #include "app/window_state.h"
 #include "chart/view_state.h"
 #include "data/market.h"
+#include "drawing/drawings.h"
 #include "formula/formula_store.h"
 #include "platform/ui.h"
 #include "quote/live_link.h"
@@ -42,6 +43,7 @@ struct AppState {
   ReplayState replay;   // the history replay
 
   TradingState trading; // the three accounts, the order book, the T+1 rule
+  Drawings drawings;    // every instrument's drawings, the tool and the drawing being placed
 
   FormulaStore formulas = makeUserFormulaStore();  // the user formulas, read before the first chart
 

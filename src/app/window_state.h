@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/chart_geometry.h"
+#include "drawing/drawing_object.h"
 #include "platform/canvas.h"
 #include "platform/hit_area.h"
 #include "ui/table.h"
@@ -15,6 +17,7 @@
 namespace zor {
 
 class DialogHost;
+struct Dialog;
 
 constexpr size_t kStatusMax = 255;  // statusText, in bytes
 
@@ -36,6 +39,32 @@ struct LastPainted {
   std::vector<HitRef> trainingOverflow;  // the training bar's buttons left out, in bar order
   ChartGeometry chart;         // the K-line chart as painted (crosshair, panel clicks, zoom)
   IntradayGeometry intraday;   // the intraday chart as painted (crosshair)
+};
+
+// A drawing held with the left button: grabbed by its body it moves, by one of its points that
+// point follows the mouse. While held, the list entry is hidden and the overlay paints
+// `current` in its place, so a move repaints only the overlay; the release writes it back.
+struct DrawingGrab {
+  bool active = false;
+  std::string code;        // the instrument whose list holds it
+  int index = -1;          // in that list
+  int point = -1;          // 0..2: the point dragged; -1 the whole drawing
+  DrawingObject before;    // as it was at the press
+  DrawingObject current;   // as the mouse has made it
+  DrawingPoint from;       // the drawing point of the press
+  Point pressAt;           // its pixel: back there, the drawing is as it was
+  bool moved = false;
+};
+
+// The drawing toolbar's own state, kept while its window is closed: the category shown, its
+// selected tool (highlighted, and the category it opens on), and the element under the mouse.
+struct DrawPanelState {
+  bool shown = false;  // the window is open
+  int cat = 0;
+  int tool = 0;
+  int hover = -1;      // element id (see app/drawing/draw_panel.h), -1 none
+  int pressed = -1;    // element the left button went down on
+  std::shared_ptr<Dialog> window;  // the open window's description, kept alive while open
 };
 
 struct WindowState {
@@ -69,6 +98,10 @@ struct WindowState {
   int screenW = 1280;           // width of the whole display in pixels (quote-list column scale)
   bool inSizeMove = false;      // the user is dragging or sizing the window
   bool placementDirty = false;  // a placement change waits for the end of that drag
+  // ---- drawings ----
+  int selectedDrawing = -1;  // the drawing last chosen by a right click or Ctrl+D
+  DrawingGrab grab;
+  DrawPanelState drawPanel;
 };
 
 }  // namespace zor

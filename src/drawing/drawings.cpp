@@ -128,7 +128,9 @@ bool undoDrawing(Drawings& d, std::string_view code, std::string& message) {
   return true;
 }
 
-bool commitDraft(Drawings& d, std::string_view code, std::string& message) {
+bool commitDraft(Drawings& d, std::string_view codeIn, std::string& message) {
+  // `codeIn` may view d.draftCode, which the reset empties.
+  const std::string code(codeIn);
   DrawingObject o = std::move(d.draftDrawing);
   resetDraft(d);
   if (code.empty() || o.type < 1 || o.type > kToolCount || !drawingIsFinite(o)) return false;

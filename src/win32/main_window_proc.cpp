@@ -46,7 +46,7 @@ SIZE clientSize(HWND hwnd) {
 void paintCrosshairLayer(HWND hwnd, AppState& app);
 
 void invalidate(HWND hwnd, Repaint what) {
-  if (what == Repaint::Crosshair) {
+  if (what == Repaint::Overlay) {
     if (AppState* app = appOf(hwnd)) paintCrosshairLayer(hwnd, *app);
   } else if (what == Repaint::All) {
     InvalidateRect(hwnd, nullptr, FALSE);

@@ -218,7 +218,7 @@ constexpr KeyName kKeys[] = {{"enter", VK_RETURN}, {"esc", VK_ESCAPE}, {"space",
                              {"tab", VK_TAB},      {"left", VK_LEFT},  {"right", VK_RIGHT}, {"up", VK_UP},
                              {"down", VK_DOWN},    {"home", VK_HOME},  {"end", VK_END},     {"pgup", VK_PRIOR},
                              {"pgdn", VK_NEXT},    {"f5", VK_F5},      {"f8", VK_F8},       {"f9", VK_F9},
-                             {"f12", VK_F12}};
+                             {"f11", VK_F11},      {"f12", VK_F12}};
 
 int keyCode(const std::string& s) {
   for (const KeyName& k : kKeys)
@@ -311,7 +311,7 @@ void usage() {
       "  click KIND [INDEX] | dblclick KIND [INDEX] | clickxy X Y | rclickxy X Y | wheel X Y DELTA [ctrl]\n"
       "  menu-click POS   (a mouse click on an item of the open pop-up menu)\n"
       "  menu-click-text TEXT | menu-items   (the open pop-up menu's item of that text; its items)\n"
-      "  key VK|NAME | char TEXT | clipboard (its Unicode text)\n"
+      "  key VK|NAME|ctrl+KEY|alt+KEY | char TEXT | clipboard (its Unicode text)\n"
       "  wait q98 CODE VALUE [SECONDS] | wait q99 MASK VALUE [SECONDS] | wait text WHICH TEXT [SECONDS]\n"
       "  msgbox | wait-msgbox [SECONDS] | dismiss [ok|cancel|yes|no|ID]\n"
       "  rect | move X Y W H | caption-dblclick | close | post-quit (WM_QUIT to the program's thread)\n"
@@ -595,6 +595,23 @@ int run(const std::vector<std::string>& a) {
     return 0;
   }
   if (cmd == "key" && need(1)) {
+    // "ctrl+D", "alt+f12": real key strokes with the modifier held, since the program reads
+    // the modifiers' state, which posted messages do not set. The window takes the keyboard first.
+    const std::string& k = a[1];
+    const bool ctrl = k.rfind("ctrl+", 0) == 0, alt = k.rfind("alt+", 0) == 0;
+    if (ctrl || alt) {
+      WORD mod = ctrl ? VK_CONTROL : VK_MENU;
+      WORD vk = WORD(keyCode(k.substr(ctrl ? 5 : 4)));
+      SetForegroundWindow(h);
+      Sleep(100);
+      INPUT in[4] = {};
+      for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+      in[0].ki.wVk = in[3].ki.wVk = mod;
+      in[1].ki.wVk = in[2].ki.wVk = vk;
+      in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+      if (SendInput(4, in, sizeof(INPUT)) != 4) return fail("could not send the keys " + k);
+      return 0;
+    }
     if (!postKey(h, keyCode(a[1]))) return notPosted("key " + a[1]);
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "app/drawing/drawing_actions.h"
 #include "app/app_state.h"
 #include "app/game/replay_ops.h"
 #include "app/shell/timers.h"
@@ -301,6 +302,9 @@ bool trnStart(AppState& app) {
   app.view.barCount = 0;
   app.view.scrollBack = 0;
   followCurrentBar(app, rec);
+
+  // What was drawn before the game could tell the instrument or its dates while it is blind.
+  markDrawingsForGame(app, idx);
 
   bool saved = saveTrainAccount(app.trading);
   std::string date = barDateText(app, rec.k[size_t(start)]);

@@ -5,6 +5,9 @@
 
 #include "app/app_state.h"
 #include "app/dialogs/data_dir_dialog.h"
+#include "app/drawing/draw_panel.h"
+#include "app/drawing/drawing_actions.h"
+#include "app/drawing/drawing_windows.h"
 #include "app/shell/instrument_rebuild.h"
 #include "app/bars/training_bar.h"
 #include "app/indicators/indicator_choice.h"
@@ -52,6 +55,22 @@ template <HitKind kKind, int kIndex = 0>
 void trainingBarButton(AppState& app) {
   runTrainingBarAction(app, HitArea{0, 0, 0, 0, kKind, kIndex});
 }
+
+// A tool of the 画图(H) menu.
+template <int kTool>
+void menuTool(AppState& app) {
+  chooseMenuTool(app, kTool);
+}
+
+template <int kTool>
+bool toolChosen(const AppState& a) {
+  return a.drawings.tool == kTool;
+}
+
+bool drawingsHidden(const AppState& a) { return a.drawings.drawingsHidden; }
+
+void openSelectedDrawingProperties(AppState& app) { drawingPropertiesCommand(app); }
+void openDefaultDrawingProperties(AppState& app) { openDrawingProperties(app, -1); }
 
 template <int kSpeed>
 bool isAutoplaySpeed(const AppState& app) {
@@ -113,27 +132,27 @@ constexpr CommandRow kCommands[] = {
     {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", nullptr, nullptr},
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
      [](const AppState& a) { return a.view.dealMarks; }},
-    {CommandId::ToolTrendLine, "直线/趋势线", nullptr, nullptr},
-    {CommandId::ToolHorizontalLine, "水平线(价位)", nullptr, nullptr},
-    {CommandId::ToolVerticalLine, "竖线(时间)", nullptr, nullptr},
-    {CommandId::ToolGoldenSection, "黄金分割", nullptr, nullptr},
-    {CommandId::ToolPercentLines, "百分比线", nullptr, nullptr},
-    {CommandId::ToolParallelChannel, "平行通道", nullptr, nullptr},
-    {CommandId::ToolRectangle, "矩形框", nullptr, nullptr},
-    {CommandId::ToolEllipse, "圆/椭圆", nullptr, nullptr},
-    {CommandId::ToolArc, "圆弧", nullptr, nullptr},
-    {CommandId::ToolTextNote, "文字标注", nullptr, nullptr},
-    {CommandId::ToolUpArrow, "向上箭头", nullptr, nullptr},
-    {CommandId::ToolDownArrow, "向下箭头", nullptr, nullptr},
-    {CommandId::ClearDrawings, "清空画线", nullptr, nullptr},
-    {CommandId::ToggleDrawings, "隐藏/显示画线(Alt+F11)", nullptr, nullptr},
-    {CommandId::UndoDrawing, "撤销上一步(Ctrl+Z)", nullptr, nullptr},
-    {CommandId::DrawingToolbar, "画线工具栏(Alt+F12 / F9)…", nullptr, nullptr},
-    {CommandId::DrawingProperties, "单根画线属性设置(Ctrl+D)…", nullptr, nullptr},
-    {CommandId::DefaultDrawingProperties, "默认新画线属性…", nullptr, nullptr},
-    {CommandId::ToggleDrawingLock, "锁定画线", nullptr, nullptr},
-    {CommandId::ToggleDrawingVisible, "隐藏本条", nullptr, nullptr},
-    {CommandId::DeleteDrawing, "删除此画线", nullptr, nullptr},
+    {CommandId::ToolTrendLine, "直线/趋势线", menuTool<1>, toolChosen<1>},
+    {CommandId::ToolHorizontalLine, "水平线(价位)", menuTool<5>, toolChosen<5>},
+    {CommandId::ToolVerticalLine, "竖线(时间)", menuTool<6>, toolChosen<6>},
+    {CommandId::ToolGoldenSection, "黄金分割", menuTool<19>, toolChosen<19>},
+    {CommandId::ToolPercentLines, "百分比线", menuTool<22>, toolChosen<22>},
+    {CommandId::ToolParallelChannel, "平行通道", menuTool<7>, toolChosen<7>},
+    {CommandId::ToolRectangle, "矩形框", menuTool<46>, toolChosen<46>},
+    {CommandId::ToolEllipse, "圆/椭圆", menuTool<51>, toolChosen<51>},
+    {CommandId::ToolArc, "圆弧", menuTool<53>, toolChosen<53>},
+    {CommandId::ToolTextNote, "文字标注", menuTool<60>, toolChosen<60>},
+    {CommandId::ToolUpArrow, "向上箭头", menuTool<62>, toolChosen<62>},
+    {CommandId::ToolDownArrow, "向下箭头", menuTool<63>, toolChosen<63>},
+    {CommandId::ClearDrawings, "清空画线", clearDrawingsCommand, nullptr},
+    {CommandId::ToggleDrawings, "隐藏/显示画线(Alt+F11)", toggleDrawingsHidden, drawingsHidden},
+    {CommandId::UndoDrawing, "撤销上一步(Ctrl+Z)", undoDrawingCommand, nullptr},
+    {CommandId::DrawingToolbar, "画线工具栏(Alt+F12 / F9)…", openDrawPanel, nullptr},
+    {CommandId::DrawingProperties, "单根画线属性设置(Ctrl+D)…", openSelectedDrawingProperties, nullptr},
+    {CommandId::DefaultDrawingProperties, "默认新画线属性…", openDefaultDrawingProperties, nullptr},
+    {CommandId::ToggleDrawingLock, "锁定画线", toggleSelectedDrawingLock, nullptr},
+    {CommandId::ToggleDrawingVisible, "隐藏本条", toggleSelectedDrawingVisible, nullptr},
+    {CommandId::DeleteDrawing, "删除此画线", deleteSelectedDrawing, nullptr},
     {CommandId::IntradaySubIndicator, "分时副图指标(指标库)…", intradaySubPicker, nullptr, "F8"},
     {CommandId::IntradayMainIndicator, "分时主图指标(指标库)…",
      [](AppState& a) { openIndicatorPicker(a, SlotIntradayMain); }, nullptr},

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/drawing/draw_panel.h"
+#include "app/drawing/drawing_actions.h"
+#include "app/drawing/drawing_windows.h"
 #include "app/shell/commands.h"
 #include "app/shell/hit_dispatch.h"
 #include "app/shell/main_window.h"
@@ -189,17 +192,20 @@ bool tradingViewKey(AppState& app, int key) {
 bool onKeyDown(AppState& app, int key, unsigned mods) {
   bool ctrl = mods & ModControl, alt = mods & ModAlt;
   if (!fieldFocused(app)) {
-    if (ctrl && key == 'D') return runCommand(app, int(CommandId::DrawingProperties)), true;
+    // Esc first belongs to a drawing being placed or a chosen tool.
+    if (key == KeyEscape && !ctrl && !alt && drawingEscape(app)) return true;
+    // Ctrl+D over no drawing edits the defaults of new drawings (the menu item asks for one).
+    if (ctrl && key == 'D') return drawingPropertiesKey(app), true;
     if (key == KeyF8 && !ctrl && !alt) {
       if (!listShown(app) && app.view.trend) runCommand(app, int(CommandId::IntradaySubIndicator));
       return true;
     }
     if (key == KeyF9 && !ctrl) {
-      if (!app.view.tradeView) runCommand(app, int(CommandId::DrawingToolbar));
+      if (!app.view.tradeView) toggleDrawPanel(app);
       return true;
     }
     if (alt && key == KeyF11) return runCommand(app, int(CommandId::ToggleDrawings)), true;
-    if (alt && key == KeyF12) return runCommand(app, int(CommandId::DrawingToolbar)), true;
+    if (alt && key == KeyF12) return toggleDrawPanel(app), true;
   }
   if (gameKey(app, key, mods)) return true;
   if (ctrl && key == 'Z') return runCommand(app, int(CommandId::UndoDrawing)), true;

@@ -14,6 +14,7 @@
 #include "app/list/quote_panel.h"
 #include "app/bars/index_strip.h"
 #include "app/bars/toolbar.h"
+#include "app/drawing/drawing_actions.h"
 #include "chart/chart_layout.h"
 #include "app/shell/timers.h"
 #include "chart/chart_navigation.h"
@@ -33,6 +34,18 @@ constexpr const char* kMenuBarTexts[kMenuBarItemCount] = {"设置(S)", "资金(Z
 constexpr Color kMenuOpenFill = rgb(169, 205, 245);
 constexpr Color kMenuHoverFill = rgb(214, 232, 251);
 constexpr Color kMenuOutline = rgb(58, 141, 229);
+
+Repaint repaintOf(DrawingRepaint r) {
+  return r == DrawingRepaint::All ? Repaint::All : r == DrawingRepaint::Overlay ? Repaint::Overlay : Repaint::None;
+}
+
+// Two wishes to repaint as one: the larger, and the title strip with the overlay is all.
+Repaint merged(Repaint a, Repaint b) {
+  if (a == b) return a;
+  if (a == Repaint::None) return b;
+  if (b == Repaint::None) return a;
+  return Repaint::All;
+}
 
 const HitArea* firstHitAt(const AppState& app, int x, int y) {
   for (const HitArea& h : app.win.painted.hitAreas)
@@ -152,6 +165,7 @@ void prepareFrame(AppState& app) {
   if (!listShown(app)) {
     if (!app.market.valid(app.view.curIdx)) app.view.curIdx = 0;
     loadStockOnDemand(app, app.view.curIdx);
+    prepareDrawings(app);
     // The charts look their formulas up while painting; the user's file is read before.
     loadUserFormulas(app.formulas);
   }
@@ -245,8 +259,9 @@ MouseResult onMouseMove(AppState& app, int x, int y) {
   } else if (stripChanged) {
     res.repaint = crosshair ? Repaint::All : Repaint::TitleStrip;
   } else if (crosshair) {
-    res.repaint = Repaint::Crosshair;
+    res.repaint = Repaint::Overlay;
   }
+  res.repaint = merged(res.repaint, repaintOf(drawingMouseMove(app, x, y).repaint));
   return res;
 }
 
@@ -260,7 +275,7 @@ Repaint onMouseLeave(AppState& app) {
   app.win.captionHover = {};
   app.win.hover = {};
   if (all || (strip && crosshair)) return Repaint::All;
-  return strip ? Repaint::TitleStrip : crosshair ? Repaint::Crosshair : Repaint::None;
+  return strip ? Repaint::TitleStrip : crosshair ? Repaint::Overlay : Repaint::None;
 }
 
 MouseResult onLeftButtonDown(AppState& app, int x, int y, unsigned keys) {
@@ -284,8 +299,17 @@ MouseResult onLeftButtonDown(AppState& app, int x, int y, unsigned keys) {
     }
     return res;
   }
-  // The record lists' scroll bars and the drawing tools join here with the trading panel and
-  // the drawing subsystem.
+  // With a tool chosen, or on a drawing, a press on the K-line chart belongs to the drawings,
+  // ahead of the chart's own areas.
+  if (!listShown(app)) {
+    DrawingMouse dm = drawingLeftDown(app, x, y);
+    if (dm.handled) {
+      res.capture = dm.capture;
+      res.repaint = repaintOf(dm.repaint);
+      return res;
+    }
+  }
+  // The record lists' scroll bars join here with the trading panel.
   if (listShown(app) && clickListHeader(app, x, y)) {
     res.repaint = Repaint::All;
     return res;
@@ -306,9 +330,10 @@ MouseResult onLeftButtonDown(AppState& app, int x, int y, unsigned keys) {
 
 MouseResult onLeftButtonUp(AppState& app, int x, int y) {
   MouseResult res;
+  res.repaint = repaintOf(drawingLeftUp(app, x, y).repaint);
   if (app.win.captionPressed != std::array<bool, 3>{}) {
     app.win.captionPressed = {};
-    res.repaint = Repaint::TitleStrip;
+    res.repaint = merged(res.repaint, Repaint::TitleStrip);
   }
   if (!app.win.pressed.empty()) {
     HitRef pressed = app.win.pressed;
@@ -327,7 +352,7 @@ MouseResult onLeftButtonUp(AppState& app, int x, int y) {
 Repaint onCaptureLost(AppState& app) {
   // Unlike a release, a lost capture never runs the pressed button's action.
   bool strip = app.win.captionPressed != std::array<bool, 3>{};
-  bool all = !app.win.pressed.empty();
+  bool all = !app.win.pressed.empty() | drawingCaptureLost(app);
   app.win.captionPressed = {};
   app.win.pressed = {};
   return all ? Repaint::All : strip ? Repaint::TitleStrip : Repaint::None;
@@ -378,6 +403,8 @@ Repaint onMouseWheel(AppState& app, int delta, unsigned keys) {
 }
 
 MouseResult onLeftDoubleClick(AppState& app, int x, int y, unsigned keys) {
+  // While a drawing is being placed the second press is one more click of it.
+  if (app.drawings.tool != 0 || app.drawings.draftAwaitP3) return onLeftButtonDown(app, x, y, keys);
   if (toggleMaximisedPanel(app, x, y)) {
     MouseResult res = onLeftButtonDown(app, x, y, keys);
     res.repaint = Repaint::All;

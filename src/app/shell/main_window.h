@@ -33,9 +33,9 @@ const char* menuBarText(int item);
 enum CaptionSlot { CaptionMinimize, CaptionMaximize, CaptionClose, kCaptionSlotCount };
 static_assert(kCaptionSlotCount == kCaptionSlots);
 
-// What the window must repaint after an event. Crosshair redraws only the crosshair layer over
-// the picture painted last.
-enum class Repaint { None, TitleStrip, Crosshair, All };
+// What the window must repaint after an event. Overlay redraws only the layer over the picture
+// painted last: the crosshair, and the drawing being placed or moved.
+enum class Repaint { None, TitleStrip, Overlay, All };
 
 // What the window procedure carries out after a mouse event.
 enum class WindowAction { None, Minimize, MaximizeOrRestore, Close };
@@ -66,12 +66,13 @@ void prepareFrame(AppState& app);
 // Paints the whole client area (the canvas is the off-screen picture of the client size) and
 // returns what it measured. Reads the state only: no file is touched, nothing is changed.
 LastPainted paintMainWindow(const AppState& app, Canvas& canvas);
-// A frame as the window shows it: onPaintPicture, then the crosshair layer (paintOverlay).
+// A frame as the window shows it: onPaintPicture, then the overlay (paintOverlay).
 void onPaint(AppState& app, Canvas& canvas);
 // The picture below the crosshair layer: prepareFrame, paintMainWindow, and the result kept as
 // `app.win.painted` for the clicks and timers that follow.
 void onPaintPicture(AppState& app, Canvas& canvas);
-// The crosshair layer at the mouse over the picture painted last. Reads the state only.
+// The overlay over the picture painted last: the drawing being placed or moved, and the
+// crosshair at the mouse. Reads the state only.
 void paintOverlay(const AppState& app, Canvas& canvas);
 // The list view shows: listView is set outside the K-line training tabs, or there are no
 // instruments.

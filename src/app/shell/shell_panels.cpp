@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/app_state.h"
+#include "app/drawing/drawing_actions.h"
 #include "app/shell/main_window.h"
 #include "chart/chart_layout.h"
 #include "chart/intraday_chart.h"
@@ -30,6 +31,7 @@ ChartContext chartContextOf(const AppState& app) {
   ctx.tradeTab = app.mode.tradeTab;
   ctx.liveStockIdx = app.live.liveStockIdx;
   ctx.dealAccount = &currentAccount(app.trading, int(app.mode.tradeTab));
+  ctx.drawings = &app.drawings;
   const IntradaySettings& fs = app.config.fsLive;
   ctx.intraday.ma = fs.ma;
   ctx.intraday.avg = fs.avg != 0;
@@ -93,6 +95,8 @@ void paintChartArea(const AppState& app, Canvas& c, const ShellLayout& layout, L
 
 void paintChartOverlay(const AppState& app, Canvas& c) {
   const LastPainted& p = app.win.painted;
+  // The drawing being placed or moved shows whether or not the mouse is over the window.
+  paintDrawingInputLayer(app, c);
   if (!app.win.mouseInside) return;
   CanvasMeasure measure(c);
   if (p.chart.valid)

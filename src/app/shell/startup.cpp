@@ -78,6 +78,7 @@ void reportFileProblems(AppState& app, const std::vector<std::string>& problems,
 int runStartup(AppState& app, StartupHost& host) {
   host.enableDpiAwareness();
   app.config.exeDir = host.executableDirectory();
+  app.drawings.exeDir = app.config.exeDir;
 
   // A longer directory would be cut and then name another one: refuse before any file is
   // touched. A second process in the same directory would overwrite this one's files.

@@ -181,6 +181,15 @@ int64_t valueQuery(const AppState& app, int64_t code, int64_t arg) {
     case QLiveSubPanels: return app.config.fsLive.subCount;
     case QTradeMode: return int(app.mode.tradeMode);
     case QStockCode: return stock(arg) ? codeNumber(stock(arg)->code) : -1;
+    case QDrawingCount: {
+      const DrawingList* l = stock(app.view.curIdx) ? drawingList(app.drawings, stock(app.view.curIdx)->code) : nullptr;
+      return l ? int64_t(l->size()) : 0;
+    }
+    case QDrawingTool: return app.drawings.tool;
+    case QDrawingsHidden: return app.drawings.drawingsHidden;
+    case QDraftState: return draftState(app.drawings);
+    case QDrawBarShown: return app.win.drawPanel.shown;
+    case QDrawingsLocked: return app.drawings.drawingsLocked;
     case QHitTopLeft:
     case QHitBottomRight: {
       // Bit 31 asks for the index explicitly, so that index 0 can be named.

@@ -43,8 +43,7 @@ enum ViewBit : uint32_t {
 };
 
 // Codes of QueryValue whose state exists in this build. The others answer -1 until their
-// subsystem arrives: 23 drawing count, 24 drawing tool, 70 drawings hidden, 71 trading-panel
-// page. 76-119 are reserved.
+// subsystem arrives: 71 trading-panel page. 77-83 and 87-119 are reserved.
 enum StateCode : int {
   QHistCash = 0, QLiveCash = 1, QTrainCash = 2,
   QHistPositions = 3, QLivePositions = 4, QTrainPositions = 5,
@@ -54,6 +53,8 @@ enum StateCode : int {
   QTrainCur = 14, QTrainStart = 15, QTrainStock = 16,
   QScore = 17, QAnnualReturn = 18,  // the score card: score (-1 unscored), annualised % x 100 (0 unscored)
   QTrainMaxDrawdown = 19, QReplayCursor = 20, QReplayFrames = 21, QReplayInterval = 22,
+  QDrawingCount = 23,  // drawings of curIdx's instrument in memory
+  QDrawingTool = 24,
   QPositionQty = 25, QOrderStatus = 26, QGameCode = 27,
   QStockCount = 28, QPeriod = 29, QLiveStock = 30, QLiveOK = 31,
   QDayBars = 32, QMinuteBars = 33, QLatestDayMinutes = 34, QLastPrice = 35, QPrevClose = 36,
@@ -66,8 +67,11 @@ enum StateCode : int {
   QBaseline = 59, QReplayStock = 60, QTrainDi = 61, QReplayPaused = 62,
   QClockDate = 63, QClockTime = 64,  // the current tab's mode's trading clock
   QNextOrderNo = 65, QOrderNo = 66, QOrderMode = 67, QRestingOfMode = 68, QPositionCode = 69,
+  QDrawingsHidden = 70,
   QStatusLength = 72, QDataMode = 73, QLiveSubPanels = 74, QTradeMode = 75,
   QStockCode = 76,  // idx: bare code of instrument idx as an integer; -1 when not all digits
+  QDraftState = 84,  // 0 no drawing being placed, 1 point 2 follows the mouse, 2 point 3 awaited
+  QDrawBarShown = 85, QDrawingsLocked = 86,
   QHitTopLeft = 120, QHitBottomRight = 121,
 };
 

@@ -144,8 +144,9 @@ TEST(StateQueryValues, ExistingState) {
       {QAccountEquity, 0, 1213}, {QAccountEquity, 3, -1},  {QTrainEquity, 0, 100000000},
       {QEquitySamples, 0, 0},   {QReplayPaused, 0, 0},
       {QMainInd, 0, 1},         {QSubInd, 0, 4},           {QShowVol, 0, 0},          {QShowSub, 0, 1},
+      {QDrawingCount, 0, 0},    {QDraftState, 0, 0},       {QDrawBarShown, 0, 0},
       // State that does not exist yet, and reserved codes.
-      {23, 0, -1}, {76, 0, -1}, {99, 0, -1}, {100, 0, -1}, {122, 0, -1},
+      {71, 0, -1}, {76, 0, -1}, {99, 0, -1}, {100, 0, -1}, {122, 0, -1},
   };
   for (const Case& k : cases) EXPECT_EQ(queryState(app, QueryValue, uint64_t(k.code), k.arg), k.want) << "code " << k.code;
 

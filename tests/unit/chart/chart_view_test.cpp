@@ -92,11 +92,11 @@ TEST(ChartView, CrosshairLayerRepaintsAlone) {
   f.paint();
   const Point p = f.inPrice();
   EXPECT_EQ(onMouseMove(f.app, 5, 50).repaint, Repaint::None);  // over the tab bar: no crosshair
-  EXPECT_EQ(onMouseMove(f.app, p.x, p.y).repaint, Repaint::Crosshair);
-  EXPECT_EQ(onMouseMove(f.app, p.x + 1, p.y).repaint, Repaint::Crosshair);
-  EXPECT_EQ(onMouseMove(f.app, 5, 50).repaint, Repaint::Crosshair);  // leaving the plot clears it
+  EXPECT_EQ(onMouseMove(f.app, p.x, p.y).repaint, Repaint::Overlay);
+  EXPECT_EQ(onMouseMove(f.app, p.x + 1, p.y).repaint, Repaint::Overlay);
+  EXPECT_EQ(onMouseMove(f.app, 5, 50).repaint, Repaint::Overlay);  // leaving the plot clears it
   onMouseMove(f.app, p.x, p.y);
-  EXPECT_EQ(onMouseLeave(f.app), Repaint::Crosshair);
+  EXPECT_EQ(onMouseLeave(f.app), Repaint::Overlay);
 
   // The layer over the kept picture runs no formula and adds only the read-out.
   onMouseMove(f.app, p.x, p.y);
