@@ -66,6 +66,9 @@ struct WindowState {
   int screenW = 1280;           // width of the whole display in pixels (quote-list column scale)
   bool inSizeMove = false;      // the user is dragging or sizing the window
   bool placementDirty = false;  // a placement change waits for the end of that drag
+  // A program to start once the window is gone, the files are saved and the directory's lock
+  // is free (a downloaded update the user chose to run); empty for none.
+  std::string launchAtExit;
 };
 
 }  // namespace zor
