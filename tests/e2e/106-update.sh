@@ -62,6 +62,17 @@ expect_box() {
   got=$(zc wait-msgbox "${3:-60}" | tr -d '\r')
   expect_eq "$got" "$(printf '%s\n%b' "$1" "$2")" "message box"
 }
+# expect_box_of CAPTION TEXT||TEXT...: the next message box reads as one of the texts.
+expect_box_of() {
+  local got alt rest=$2
+  got=$(zc wait-msgbox 60 | tr -d '\r')
+  while [ -n "$rest" ]; do
+    alt=${rest%%||*}
+    [ "$alt" = "$rest" ] && rest="" || rest=${rest#*||}
+    [ "$got" = "$(printf '%s\n%b' "$1" "$alt")" ] && return 0
+  done
+  fail "message box: got '$got', want one of '$2'"
+}
 newer_box() {
   expect_box "在线更新 - 发现新版本" "发现新版本 v2.0.0（当前 v1.0.0）\n\n更新说明：\n修复若干问题\n\n是否立即下载？\n\n· 下载到本程序所在目录，文件名带版本号\n· 不会结束当前程序，也不会覆盖任何现有文件"
 }
@@ -95,7 +106,9 @@ while IFS='|' read -r mode caption text; do
   newer_box
   zc dismiss yes
   zc wait-class ZORUPDCLS 20 >/dev/null
-  expect_box "$caption" "$text"
+  # A body cut short or longer than announced may end in the client's read error, the length
+  # check or the checksum, as the transport sees it; it is never kept.
+  expect_box_of "$caption" "$text"
   zc dismiss
   no_new_files "$mode"
   expect_eq "$(zc enabled ZORUPDCLS 2108)" 1 "下载更新 enabled after the failure"
@@ -106,8 +119,8 @@ done <<'EOF'
 no-sha256|在线更新|下载失败：\nversion.json 缺少有效的 sha256 校验值，已拒绝下载。
 http-url|在线更新|下载失败：\n更新地址必须使用 https://
 wrong-hash|在线更新|下载到的文件与服务器登记的校验值不一致，已自动丢弃。\n\n可能是下载过程中被篡改或网络中断，请稍后重试。
-short-body|在线更新|下载失败：\n下载不完整（文件大小与服务器不一致），已丢弃
-long-body|在线更新|下载失败：\n下载不完整（文件大小与服务器不一致），已丢弃
+short-body|在线更新|下载失败：\n下载不完整（文件大小与服务器不一致），已丢弃||下载失败：\n读取服务器数据中断（连接断开或超时）
+long-body|在线更新|下载到的文件与服务器登记的校验值不一致，已自动丢弃。\n\n可能是下载过程中被篡改或网络中断，请稍后重试。||下载失败：\n下载不完整（文件大小与服务器不一致），已丢弃
 EOF
 
 # ---- a slow descriptor: the check window shows, the user cannot close it, the check gives up ----
@@ -129,10 +142,12 @@ run_app "${plain}fault/slow/"
 start_update
 newer_box
 zc dismiss yes
-expect_eq "$(zc wait-class ZORUPDCLS 20)" "在线更新 - 下载新版本" "download window"
-expect_eq "$(zc get-text ZORUPDCLS 2102)" "1.0.0" "current version"
-expect_eq "$(zc get-text ZORUPDCLS 2103)" "最新版本：2.0.0" "latest version"
-expect_eq "$(zc get-text ZORUPDCLS 2105 | tr -d '\r')" "修复若干问题" "note"
+# The title is read through the window's thread, which also runs the download: ask again
+# should one read fall between its pieces.
+wait_output "在线更新 - 下载新版本" 20 "download window" zc wait-class ZORUPDCLS 2
+wait_output "1.0.0" 10 "current version" zc get-text ZORUPDCLS 2102
+wait_output "最新版本：2.0.0" 10 "latest version" zc get-text ZORUPDCLS 2103
+wait_output "修复若干问题" 10 "note" zc get-text ZORUPDCLS 2105
 for _ in $(seq 200); do
   [ "$(zc get-value ZORUPDCLS 2106)" -gt 0 ] && break
   sleep 0.1

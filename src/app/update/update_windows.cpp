@@ -14,7 +14,9 @@ namespace zor {
 
 namespace {
 
-const Font kGuiFont{"Microsoft YaHei", 12, false};
+// The program's usual dialog font stands in for the system's default GUI font, which has no
+// Chinese glyphs of its own on many systems.
+const Font kGuiFont{};
 
 std::string programVersionOf(AppState& app) {
   std::string v = app.win.dialogs ? app.win.dialogs->programVersion() : std::string();
