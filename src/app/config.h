@@ -23,7 +23,9 @@ constexpr size_t kUrlMax = 255;
 
 constexpr const char* kDefaultUserName = "模拟交易";
 constexpr const char* kDefaultUserAcct = "6602130418";
-constexpr const char* kDefaultUpdateUrl = "https://update.zorterminal.cn/zor/";
+// Empty until the project runs an update server of its own: a check without an address then
+// tells the user how to set UPDATE_URL instead of failing against a host nobody runs.
+constexpr const char* kDefaultUpdateUrl = "";
 
 // The intraday chart settings kept in zor.cfg. Two copies live in the configuration: the one
 // read from the file and the live one the chart changes.

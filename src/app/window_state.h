@@ -102,6 +102,9 @@ struct WindowState {
   int selectedDrawing = -1;  // the drawing last chosen by a right click or Ctrl+D
   DrawingGrab grab;
   DrawPanelState drawPanel;
+  // A program to start once the window is gone, the files are saved and the directory's lock
+  // is free (a downloaded update the user chose to run); empty for none.
+  std::string launchAtExit;
 };
 
 }  // namespace zor

@@ -59,6 +59,9 @@ class UiServices {
   // Runs `task` on the GUI thread soon; callable from any thread, so that a worker hands its
   // result to the windows. False when it cannot be delivered: the task is dropped unrun.
   virtual bool postToGui(std::function<void()> task) { return false; }
+  // Closes the main window as its close button does: the shutdown saves follow and the
+  // message loop ends.
+  virtual void closeMainWindow() {}
 };
 
 // Used until the platform installs its own: answers every box with its default button

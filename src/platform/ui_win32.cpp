@@ -54,6 +54,11 @@ bool Win32Ui::postToGui(std::function<void()> task) {
   return false;
 }
 
+void Win32Ui::closeMainWindow() {
+  // Posted: the caller is usually inside one of the window's own messages.
+  if (window_ && IsWindow(window_)) PostMessageW(window_, WM_CLOSE, 0, 0);
+}
+
 UINT messageBoxType(unsigned flags) {
   UINT type = MB_OK;
   if (flags & MsgYesNo) type = MB_YESNO;

@@ -33,6 +33,7 @@ class Win32Ui : public UiServices {
   std::string clipboardText() override;
   int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) override;
   bool postToGui(std::function<void()> task) override;
+  void closeMainWindow() override;
   // The screen centre of item `pos` (separators counted) of the pop-up menu open now, as
   // x * 65536 + y; -1 when no menu is open or it has no such item. Answered from inside the
   // menu's own loop, for the drivers that click menu items as a user would.

@@ -324,6 +324,10 @@ class DialogHost {
   // A timer of the open window: `d.onTimer` every `ms` until stopped or the window closes.
   virtual bool startTimer(Dialog& d, int timer, unsigned ms) = 0;
   virtual void stopTimer(Dialog& d, int timer) = 0;
+  // Handles the messages waiting for the program's windows now and returns: for work that
+  // runs on the GUI thread inside an event (a download piece by piece), so that the windows
+  // keep painting and answering meanwhile. A quit message ends it and is posted again.
+  virtual void processPendingMessages() {}
 
   // ---- the system's dialogs; paths are UTF-8 ----
   // The folder browser; false when cancelled (then `path` is unchanged).

@@ -615,4 +615,18 @@ void Win32DialogHost::stopTimer(Dialog& d, int timer) {
   if (DialogWindow* w = openWindowOf(d)) KillTimer(w->hwnd, UINT_PTR(timer));
 }
 
+void Win32DialogHost::processPendingMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Left for the loop that runs the program: it ends once the work here has finished.
+      PostQuitMessage(int(msg.wParam));
+      return;
+    }
+    if (routeDialogMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 }  // namespace zor

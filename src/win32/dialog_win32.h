@@ -27,6 +27,7 @@ class Win32DialogHost : public DialogHost {
   bool isOpen(const Dialog& d) const override;
   bool startTimer(Dialog& d, int timer, unsigned ms) override;
   void stopTimer(Dialog& d, int timer) override;
+  void processPendingMessages() override;
   bool browseFolder(std::string_view title, std::string& path) override;
   bool chooseFile(const FileDialogRequest& request, std::string& path) override;
   std::string programVersion() override;

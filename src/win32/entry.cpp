@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "platform/ui_win32.h"
+#include "update/launch.h"
 #include "win32/dialog_win32.h"
 #include "win32/main_window_proc.h"
 #include "win32/splash.h"
@@ -103,6 +104,11 @@ class Win32StartupHost : public StartupHost {
     if (window_ && IsWindow(window_)) DestroyWindow(window_);
     return 0;
   }
+  void releaseInstanceLock() override {
+    if (mutex_) CloseHandle(mutex_);
+    mutex_ = nullptr;
+  }
+  bool startProgram(const std::string& path) override { return launchProgram(path); }
 
  private:
   HINSTANCE instance_;

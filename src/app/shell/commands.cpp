@@ -14,6 +14,7 @@
 #include "app/indicators/indicator_picker.h"
 #include "app/indicators/panel_commands.h"
 #include "app/shell/shell_panels.h"
+#include "app/update/update_windows.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -129,7 +130,7 @@ constexpr CommandRow kCommands[] = {
      [](const AppState& a) { return !a.trading.tPlusOne; }},
     {CommandId::CustomerInfo, "客户信息（姓名/账号）...", nullptr, nullptr},
     {CommandId::OneKeyReset, "一键重置（清空交易记录并还原）...", oneKeyResetCommand, nullptr},
-    {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", nullptr, nullptr},
+    {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", [](AppState& a) { checkForUpdate(a); }, nullptr},
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
      [](const AppState& a) { return a.view.dealMarks; }},
     {CommandId::ToolTrendLine, "直线/趋势线", menuTool<1>, toolChosen<1>},

@@ -118,7 +118,19 @@ int runStartup(AppState& app, StartupHost& host) {
   // Leaving the panel without a choice starts history trading.
   int mode = modeDialog(app);
   applyStartMode(app, mode == 0 ? 1 : mode);
-  return host.runMessageLoop();
+  int code = host.runMessageLoop();
+  startProgramAfterExit(app, host);
+  return code;
+}
+
+void startProgramAfterExit(AppState& app, StartupHost& host) {
+  if (app.win.launchAtExit.empty()) return;
+  traceLine("UPDATE start %s after exit", app.win.launchAtExit.c_str());
+  closeTraceLog();
+  host.releaseInstanceLock();
+  if (!host.startProgram(app.win.launchAtExit))
+    app.ui->messageBox("无法启动新版本：\n" + app.win.launchAtExit + "\n\n可在程序目录中双击该文件启动。", "在线更新",
+                       MsgWarning);
 }
 
 }  // namespace zor

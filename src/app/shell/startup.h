@@ -48,6 +48,10 @@ class StartupHost {
   virtual void showMainWindow(AppState& app, const StartPlacement& placement) = 0;
   // Runs until the quit message; returns the process exit code.
   virtual int runMessageLoop() = 0;
+  // Lets go of the lock taken by acquireInstanceLock before the process ends.
+  virtual void releaseInstanceLock() {}
+  // Starts another program as a double click would; false when it could not be started.
+  virtual bool startProgram(const std::string& path) { return false; }
 };
 
 // Runs the whole sequence and returns the process exit code.
@@ -68,6 +72,11 @@ void saveAccountsAtShutdown(AppState& app, std::vector<std::string>& problems);
 // The saves of shutdown: zor.cfg (with the placement just stored), the accounts and the order
 // book. Every save is tried; the failures are shown in one box.
 void saveAtShutdown(AppState& app);
+
+// After the message loop: the program an update asked for (app.win.launchAtExit) is started
+// once the trace log is closed and the directory's lock released, so that the new program finds
+// both free and this one touches no file afterwards. A start that fails is reported in a box.
+void startProgramAfterExit(AppState& app, StartupHost& host);
 
 // Shows the messages of `problems` in one warning box (nothing when there are none); `flags`
 // adds to the box's style (MsgTopmost while loading).

@@ -201,9 +201,10 @@ TEST(ConfigWrite, FixedOrderEndingWithVersionAndUrl) {
       "FS_AVG=0\n"
       "FS_MAININD=BOLL\n"
       "FS_VER=3\n"
-      "UPDATE_URL=https://update.zorterminal.cn/zor/\n";
+      "UPDATE_URL=\n";
   EXPECT_EQ(file, want);
-  EXPECT_EQ(lastLines(file, 2), "FS_VER=3\nUPDATE_URL=https://update.zorterminal.cn/zor/\n");
+  // No update address until the user writes one: the line stays, empty.
+  EXPECT_EQ(lastLines(file, 2), "FS_VER=3\nUPDATE_URL=\n");
   EXPECT_EQ(file.find('\r'), std::string::npos);
 }
 

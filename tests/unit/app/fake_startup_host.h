@@ -54,8 +54,16 @@ class FakeHost : public StartupHost {
     calls.push_back("loop");
     return 0;
   }
+  void releaseInstanceLock() override { calls.push_back("unlock"); }
+  bool startProgram(const std::string& path) override {
+    calls.push_back("start " + path);
+    if (onStart) onStart();
+    return startOk;
+  }
 
   std::vector<std::string> calls;
+  bool startOk = true;
+  std::function<void()> onStart;  // what the started program would see
   FakeDialogHost dialogs;
   std::function<int(Dialog&)> answer;  // answers the dialogs; none: each is closed unanswered
   std::string lockName;
