@@ -351,9 +351,10 @@ void cancelSelectedOrder(AppState& app) {
 }
 
 bool writeTradeExport(AppState& app, int type, const std::string& path, int& rows, std::string& error) {
-  const TradeList& list = app.tradePanel.list;
+  // Built afresh: the account may have changed while the save dialog was open.
+  const TradeList list = currentTradeList(app, type);
   rows = int(list.size());
-  if (list.type == type && writeFileAtomic(path, exportCsvBytes(list))) return true;
+  if (writeFileAtomic(path, exportCsvBytes(list))) return true;
   // Nothing was left under the name. Whether the folder takes a new file at all tells a file
   // that could not be created from one that failed while being written.
   const int err = errno;
