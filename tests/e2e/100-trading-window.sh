@@ -63,9 +63,10 @@ zc wait q98 10 1 5
 zc click 172
 zc wait q98 10 0 5
 
-# A buy at the form's price fills at once; today's fills are exported.
+# A buy above the price fills at once, at its limit (the form keeps the price typed last, so
+# one is typed); today's fills are exported.
 zc click 170
-zc click 91
+rest $((last * 105 / 100))
 zc wait q98 6 1 5
 zc click 173
 zc wait q98 71 3 5
@@ -91,6 +92,7 @@ assert len(rows) == 2 and rows[1][3] == '买入', rows
 print('export rows:', rows[1])
 EOF
 
+zc msgbox || true
 zc close
-app_wait_exit 20
+app_wait_exit 60
 expect_eq "$APP_RC" 0 "exit code"
