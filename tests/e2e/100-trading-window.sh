@@ -92,7 +92,6 @@ assert len(rows) == 2 and rows[1][3] == '买入', rows
 print('export rows:', rows[1])
 EOF
 
-zc msgbox || true
 zc close
-app_wait_exit 60
+app_wait_exit 20
 expect_eq "$APP_RC" 0 "exit code"
