@@ -8,6 +8,7 @@
 #include "app/indicators/panel_commands.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_panels.h"
+#include "app/trading/trading_panel.h"
 
 namespace zor {
 
@@ -33,6 +34,7 @@ int panelTitleAt(AppState& app, int x, int y) {
 }  // namespace
 
 bool onRightButtonUp(AppState& app, int x, int y) {
+  if (tradingPanelContextMenu(app, x, y)) return true;
   if (listShown(app)) return false;
   const LastPainted& p = app.win.painted;
   std::vector<MenuEntry> menu;

@@ -1,4 +1,5 @@
 #include "app/shell/hit_dispatch.h"
+#include "app/trading/trading_panel.h"
 
 #include "app/app_state.h"
 #include "app/bars/bar_actions.h"
@@ -43,6 +44,7 @@ void toggleIntradaySubPanels(AppState& app) {
 // Clears the panels' inputs and focus; with the training state also the game and the replay.
 void resetPanelInputs(AppState& app, bool withTraining) {
   app.fields.focus = FieldId::None;
+  resetTradingPanelInputs(app);
   if (withTraining) {
     if (app.train.active) trnEnd(app);
     replayStop(app);
@@ -132,6 +134,7 @@ bool runHitArea(AppState& app, const HitArea& h) {
       openIndicatorPicker(app, hitKindValue(h.kind) - hitKindValue(HitKind::MainIndicatorTitle));
       return true;
     default:
+      if (runTradingPanelHit(app, h)) return true;
       if (isIntradaySubTitle(h.kind)) {
         app.win.fsSubSlot = intradaySubPanelOf(app, h.kind);
         openIndicatorPicker(app, SlotIntradaySub);

@@ -43,7 +43,7 @@ enum ViewBit : uint32_t {
 };
 
 // Codes of QueryValue whose state exists in this build. The others answer -1 until their
-// subsystem arrives: 71 trading-panel page. 77-83 and 87-119 are reserved.
+// subsystem arrives. 82-83 and 87-119 are reserved.
 enum StateCode : int {
   QHistCash = 0, QLiveCash = 1, QTrainCash = 2,
   QHistPositions = 3, QLivePositions = 4, QTrainPositions = 5,
@@ -68,8 +68,12 @@ enum StateCode : int {
   QClockDate = 63, QClockTime = 64,  // the current tab's mode's trading clock
   QNextOrderNo = 65, QOrderNo = 66, QOrderMode = 67, QRestingOfMode = 68, QPositionCode = 69,
   QDrawingsHidden = 70,
+  QTradePage = 71,
   QStatusLength = 72, QDataMode = 73, QLiveSubPanels = 74, QTradeMode = 75,
   QStockCode = 76,  // idx: bare code of instrument idx as an integer; -1 when not all digits
+  QTradeListCount = 77, QTradeListTop = 78,  // the trading list page shown: its rows, its first row shown
+  QOrderSide = 79, QOrderQty = 80,           // the order form: side (0 buy, 1 sell), quantity
+  QSelectedOrder = 81,                       // the selected row of today's orders, -1 none
   QDraftState = 84,  // 0 no drawing being placed, 1 point 2 follows the mouse, 2 point 3 awaited
   QDrawBarShown = 85, QDrawingsLocked = 86,
   QHitTopLeft = 120, QHitBottomRight = 121,
