@@ -7,6 +7,9 @@
 #include "app/dialogs/data_dir_dialog.h"
 #include "app/shell/instrument_rebuild.h"
 #include "app/bars/training_bar.h"
+#include "app/ticket/customer_dialog.h"
+#include "app/ticket/funds_dialog.h"
+#include "app/ticket/quick_order.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -64,17 +67,17 @@ constexpr CommandRow kCommands[] = {
     {CommandId::PeriodMin15, "15分钟", choosePeriod<zor::PeriodMin15>, nullptr},
     {CommandId::PeriodMin5, "5分钟", choosePeriod<zor::PeriodMin5>, nullptr},
     {CommandId::PeriodMin1, "1分钟", choosePeriod<zor::PeriodMin1>, nullptr},
-    {CommandId::FlashBuy, "闪电买入(1)", nullptr, nullptr, "21"},
-    {CommandId::FlashSell, "闪电卖出(2)", nullptr, nullptr, "23"},
+    {CommandId::FlashBuy, "闪电买入(1)", [](AppState& a) { openQuickOrder(a, 0); }, nullptr, "21"},
+    {CommandId::FlashSell, "闪电卖出(2)", [](AppState& a) { openQuickOrder(a, 1); }, nullptr, "23"},
     {CommandId::ContinueTraining, "继续训练", nullptr, nullptr},
     {CommandId::CancelOrder, "撤销委托", nullptr, nullptr},
     {CommandId::DataDirs, "数据配置(D)...", editDataDirs, nullptr},
     {CommandId::TPlusOne, "T+1 交易规则（当日买入不可卖）", [](AppState& a) { tradeRule(a, true); },
      [](const AppState& a) { return a.trading.tPlusOne; }},
-    {CommandId::Funds, "", nullptr, nullptr},
+    {CommandId::Funds, "", fundsDialog, nullptr},
     {CommandId::TPlusZero, "T+0 交易规则（当日可回转）", [](AppState& a) { tradeRule(a, false); },
      [](const AppState& a) { return !a.trading.tPlusOne; }},
-    {CommandId::CustomerInfo, "客户信息（姓名/账号）...", nullptr, nullptr},
+    {CommandId::CustomerInfo, "客户信息（姓名/账号）...", customerDialog, nullptr},
     {CommandId::OneKeyReset, "一键重置（清空交易记录并还原）...", oneKeyResetCommand, nullptr},
     {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", nullptr, nullptr},
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
@@ -180,7 +183,15 @@ std::vector<MenuEntry> commandMenu(const AppState& app, std::span<const CommandI
 std::vector<MenuEntry> settingsMenu(const AppState& app) { return commandMenu(app, kSettingsMenu); }
 std::vector<MenuEntry> drawingMenu(const AppState& app) { return commandMenu(app, kDrawingMenu); }
 std::vector<MenuEntry> periodMenu(const AppState& app) { return commandMenu(app, kPeriodMenu); }
-std::vector<MenuEntry> intradayMenu(const AppState& app) { return commandMenu(app, kIntradayMenu); }
+// Drawn by the program: the flash trades in the colours of their sides.
+std::vector<MenuEntry> intradayMenu(const AppState& app) {
+  std::vector<MenuEntry> menu = commandMenu(app, kIntradayMenu);
+  for (MenuEntry& e : menu) {
+    e.ownerDrawn = true;
+    e.tone = e.id == int(CommandId::FlashBuy) ? MenuTone::Red : e.id == int(CommandId::FlashSell) ? MenuTone::Green : MenuTone::Plain;
+  }
+  return menu;
+}
 
 void runCommand(AppState& app, int id) {
   const CommandRow* row = findCommand(id);
