@@ -10,6 +10,7 @@
 #include "app/ticket/customer_dialog.h"
 #include "app/ticket/funds_dialog.h"
 #include "app/ticket/quick_order.h"
+#include "app/trading/trading_panel.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -29,7 +30,12 @@ void oneKeyResetCommand(AppState& app) {
       "确定要执行「一键重置」吗？\n\n此操作将清空：\n  · 当日委托 / 历史委托\n  · 当日成交 / 历史成交\n"
       "  · 全部持仓，现金恢复为初始 100 万\n\n该操作不可恢复！\n\n【是】确认重置    【否】取消",
       "一键重置确认", MsgWarning | MsgYesNo);
-  if (answer == ResultYes) setStatus(app, oneKeyReset(app.trading));
+  if (answer == ResultYes) {
+    setStatus(app, oneKeyReset(app.trading));
+    // The lists lose their rows: no selection survives, and the form starts over as a buy.
+    clearOrderForm(app.tradePanel.form);
+    app.tradePanel.selectedHolding = app.tradePanel.selectedOrder = -1;
+  }
 }
 
 void toggleTradeMarkers(AppState& app) {
@@ -69,8 +75,8 @@ constexpr CommandRow kCommands[] = {
     {CommandId::PeriodMin1, "1分钟", choosePeriod<zor::PeriodMin1>, nullptr},
     {CommandId::FlashBuy, "闪电买入(1)", [](AppState& a) { openQuickOrder(a, 0); }, nullptr, "21"},
     {CommandId::FlashSell, "闪电卖出(2)", [](AppState& a) { openQuickOrder(a, 1); }, nullptr, "23"},
-    {CommandId::ContinueTraining, "继续训练", nullptr, nullptr},
-    {CommandId::CancelOrder, "撤销委托", nullptr, nullptr},
+    {CommandId::ContinueTraining, "继续训练", continueFromHolding, nullptr},
+    {CommandId::CancelOrder, "撤销委托", cancelSelectedOrder, nullptr},
     {CommandId::DataDirs, "数据配置(D)...", editDataDirs, nullptr},
     {CommandId::TPlusOne, "T+1 交易规则（当日买入不可卖）", [](AppState& a) { tradeRule(a, true); },
      [](const AppState& a) { return a.trading.tPlusOne; }},

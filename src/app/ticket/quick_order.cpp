@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/trace_log.h"
 #include "trading/matching.h"
+#include "trading/order_form.h"
 #include "ui/dialog_fields.h"
 
 namespace zor {
@@ -55,7 +56,7 @@ int64_t boxInteger(std::string_view text) {
 // Recomputes the maximum for the ticket's price and shows it, tracing how it was found.
 void showMaximum(AppState& app, QuickOrder& q, Dialog& d) {
   int date = AppTradingMarket(app).clock(q.mode).date;
-  q.maximum = ticketMaximum(app.trading, q.mode, q.side, q.code, q.price, date);
+  q.maximum = ticketMaximum(app.trading, app.market.stocks, q.mode, q.side, q.code, q.price, date);
   const Account& account = app.trading.accounts[size_t(q.mode)];
   traceLine("FSMAX side=%d tradeTab=%d tPlusOne=%d code='%s' holds=%d n=%lld", q.side, int(app.mode.tradeTab),
             app.trading.tPlusOne ? 1 : 0, q.code.c_str(), int(account.positions.size()), (long long)q.maximum);
@@ -217,17 +218,14 @@ double ticketPrice(const AppState& app, int idx, int mode) {
   return 0;
 }
 
-int64_t ticketMaximum(const TradingState& s, int mode, int side, std::string_view code, double price, int date) {
+int64_t ticketMaximum(const TradingState& s, const std::vector<StockRecord>& stocks, int mode, int side,
+                      std::string_view code, double price, int date) {
+  const StockRecord* r = code.empty() ? nullptr : findInstrument(stocks, code);
+  if (!r) return 0;
+  // The trading window's order form offers the same maxima.
   const Account& account = s.accounts[size_t(mode)];
-  if (side == 0) return code.empty() ? 0 : maxBuyQty(availableCash(s, mode), price, code, account.feeModel);
-  const Position* held = nullptr;
-  for (const Position& p : account.positions)
-    if (!code.empty() && sameCode(p.code, code)) held = &p;
-  if (!held) return 0;
-  int64_t n = sellableQty(*held, s.tPlusOne, date);
-  for (const Order& o : s.book.orders)
-    if (o.status == OrderResting && o.mode == mode && o.side == 1 && sameCode(o.code, held->code)) n -= o.qty;
-  return std::max<int64_t>(n, 0);
+  if (side == 0) return formMaxBuy(availableCash(s, mode), price, *r, account.feeModel);
+  return std::max<int64_t>(formSellable(account, *r, s.tPlusOne, date), 0);
 }
 
 Point ticketOrigin(Point mouse, Size screen, int side) {

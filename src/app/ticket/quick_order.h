@@ -1,9 +1,8 @@
 // The quick order ticket ("闪电买入" / "闪电卖出"), opened from the intraday chart's menu: a
 // compact broker-style window that enters one limit order. The ticket trades the instrument
 // the user is looking at in the current mode: the live instrument in real-time mode, the game
-// instrument during a game, else the selected one. Its maximum is what the account can really
-// trade now: cash net of what resting buys reserve, or the unfrozen holding net of resting
-// sells.
+// instrument during a game, else the selected one. Its maximum is the trading window's: what
+// the cash net of resting buys' reservations buys, or the holding T+1 leaves free.
 //
 // Units: prices in yuan, quantities in shares, cash in cents; window positions in screen pixels.
 #pragma once
@@ -11,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "ui/dialog.h"
@@ -18,6 +18,7 @@
 namespace zor {
 
 struct AppState;
+struct StockRecord;
 struct TradingState;
 
 constexpr const char* kTicketClass = "ZORBUYDLG";
@@ -69,10 +70,11 @@ int ticketInstrument(const AppState& app);
 // bar; 0 when none is positive.
 double ticketPrice(const AppState& app, int idx, int mode);
 
-// Buy: the most whole lots the mode's available cash buys at `price` with the account's fees.
-// Sell: the holding matching `code` (market prefixes ignored; the last of several) less what
-// T+1 freezes on `date` and what resting sells already hold; never below 0.
-int64_t ticketMaximum(const TradingState& s, int mode, int side, std::string_view code, double price, int date);
+// The order form's maxima for the ticket's instrument: buy, the most whole lots the mode's
+// available cash buys at `price` with the account's fees; sell, the holding less what T+1
+// freezes on `date`. 0 without an instrument of that code.
+int64_t ticketMaximum(const TradingState& s, const std::vector<StockRecord>& stocks, int mode, int side,
+                      std::string_view code, double price, int date);
 
 // Where the ticket opens for the mouse at `mouse` on a screen `screen` wide and high: up and
 // left of the mouse, pulled inside the screen's right and bottom edges, never negative.

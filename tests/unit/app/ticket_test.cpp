@@ -104,7 +104,7 @@ TEST(QuickOrder, BuyMaximumCountsWhatRestingBuysReserve) {
   o.qty = 1000;  // reserves 10,000 and its fees
   o.mode = ModeHistory;
   f.app.trading.book.orders.push_back(o);
-  EXPECT_EQ(ticketMaximum(f.app.trading, ModeHistory, 0, "600000", 10.0, kDay), 900);
+  EXPECT_EQ(ticketMaximum(f.app.trading, f.app.market.stocks, ModeHistory, 0, "600000", 10.0, kDay), 900);
 }
 
 TEST(QuickOrder, SellMaximumUnderTheTradingRules) {
@@ -113,27 +113,17 @@ TEST(QuickOrder, SellMaximumUnderTheTradingRules) {
     bool tPlusOne;
     int64_t qty, boughtToday;
     int buyDate;
-    int64_t restingSell;
     int64_t want;
   } cases[] = {
-      {"bought today under T+1", true, 500, 500, kDay, 0, 0},
-      {"bought today under T+0", false, 500, 500, kDay, 0, 500},
-      {"partly bought today", true, 800, 300, kDay, 0, 500},
-      {"bought yesterday", true, 500, 500, 20240104, 0, 500},
-      {"a resting sell holds shares", false, 500, 0, 20240104, 200, 300},
+      {"bought today under T+1", true, 500, 500, kDay, 0},
+      {"bought today under T+0", false, 500, 500, kDay, 500},
+      {"partly bought today", true, 800, 300, kDay, 500},
+      {"bought yesterday", true, 500, 500, 20240104, 500},
   };
   for (const Case& c : cases) {
     TicketFixture f;
     f.app.trading.tPlusOne = c.tPlusOne;
     f.hold(c.qty, c.boughtToday, c.buyDate);
-    if (c.restingSell) {
-      Order o;
-      o.code = "600000";
-      o.side = 1;
-      o.qty = c.restingSell;
-      o.mode = ModeHistory;
-      f.app.trading.book.orders.push_back(o);
-    }
     QuickOrder q = newQuickOrder(f.app, 1);
     Dialog d = quickOrderSpec(f.app, q, Point{});
     EXPECT_EQ(q.maximum, c.want) << c.what;
