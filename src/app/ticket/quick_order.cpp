@@ -183,7 +183,8 @@ void paintTicket(const QuickOrder& q, const Dialog& d, Canvas& c) {
   c.setFont(Font{"宋体", 12, false});
   c.frameRect(Rect{kPriceFrame.left, kPriceFrame.top, kPriceFrame.right + 1, kPriceFrame.bottom + 1}, kBoxLine, 1);
   c.frameRect(Rect{kQtyFrame.left, kQtyFrame.top, kQtyFrame.right + 1, kQtyFrame.bottom + 1}, kBoxLine, 1);
-  paintDisplayBox(c, kHolderBox, kTicketHolderText);
+  // The Shenzhen shareholder account, as the order lists show it for a Shenzhen code.
+  paintDisplayBox(c, kHolderBox, std::string("深圳 ") + listHolderAccount("000001"));
   paintDisplayBox(c, kQuoteModeBox, kTicketQuoteModeText);
   // The maximum's sunken edge: dark above and left, light below and right.
   if (const DialogField* m = d.field(FieldTicketMax)) {
@@ -252,6 +253,7 @@ QuickOrder newQuickOrder(const AppState& app, int side) {
 Dialog quickOrderSpec(AppState& app, QuickOrder& q, Point at) {
   bool buy = q.side == 0;
   Color tone = buy ? kBuyColor : kSellColor;
+  // A coloured label needs an id of its own: the window finds its colour by the control's id.
   auto toned = [tone](DialogField f) {
     f.textColor = tone;
     return f;
@@ -292,7 +294,7 @@ Dialog quickOrderSpec(AppState& app, QuickOrder& q, Point at) {
       kFields.label(fieldRect(22, 135, 56, 20), "报价方式"),
       toned(kFields.label(fieldRect(codeX, 109, 128, 20), codeLabel(q), FieldTicketCode)),
       kFields.button(FieldTicketRefresh, fieldRect(buy ? 211 : 214, 109, buy ? 24 : 23, 20), "刷"),
-      toned(kFields.label(fieldRect(22, 162, 56, 20), strPrintf("%s价格", word))),
+      toned(kFields.label(fieldRect(22, 162, 56, 20), strPrintf("%s价格", word), FieldTicketPriceLabel)),
       kFields.edit(FieldTicketPrice, fieldRect(82, 163, 58, 18), "0.00"),
       kFields.spin(FieldTicketPriceSpin, fieldRect(141, 162, 17, 20), FieldTicketPrice, 0, 1000000, 0),
       kFields.button(FieldTicketUnlock, fieldRect(162, 162, 33, 20), "未锁"),
@@ -301,7 +303,7 @@ Dialog quickOrderSpec(AppState& app, QuickOrder& q, Point at) {
       kFields.label(fieldRect(81, 190, buy ? 75 : 77, 20), "0", FieldTicketMax),
       kFields.button(FieldTicketAll, fieldRect(162, 190, 33, 20), "全部"),
       kFields.label(fieldRect(199, 190, 20, 20), "股"),
-      toned(kFields.label(fieldRect(22, 217, 56, 20), strPrintf("%s数量", word))),
+      toned(kFields.label(fieldRect(22, 217, 56, 20), strPrintf("%s数量", word), FieldTicketQtyLabel)),
       kFields.edit(FieldTicketQty, fieldRect(82, 218, 94, 18), "0"),
       kFields.spin(FieldTicketQtySpin, fieldRect(178, 217, 17, 20), FieldTicketQty, 0, 100000000, 0),
       kFields.label(fieldRect(199, 217, 20, 20), "股"),

@@ -22,8 +22,6 @@ struct StockRecord;
 struct TradingState;
 
 constexpr const char* kTicketClass = "ZORBUYDLG";
-// The Shenzhen shareholder account the ticket offers (the account of the order lists).
-constexpr const char* kTicketHolderText = "深圳 0603518927";
 constexpr const char* kTicketQuoteModeText = "限价委托";
 constexpr const char* kTicketNoCash = "可用资金不足，无法买入。";
 constexpr const char* kTicketNoHolding = "当前没有可卖持仓。";
@@ -44,6 +42,8 @@ enum TicketFieldId {
   FieldTicketFifth = 2213,
   FieldTicketSubmit = 2214,
   FieldTicketCancel = 2215,
+  FieldTicketPriceLabel = 2216,  // "买入价格" / "卖出价格"
+  FieldTicketQtyLabel = 2217,    // "买入数量" / "卖出数量"
 };
 
 // Window sizes of the two tickets.

@@ -10,6 +10,7 @@
 #include "app/ticket/quick_order.h"
 #include "fake_dialog_host.h"
 #include "platform/file_io.h"
+#include "recording_canvas.h"
 #include "temp_dir.h"
 #include "test_ui.h"
 
@@ -244,6 +245,27 @@ TEST(QuickOrder, TheGameInstrumentMaskedInABlindGame) {
   EXPECT_EQ(ticketInstrument(f.app), 1);
   f.app.view.curIdx = 7;
   EXPECT_EQ(ticketInstrument(f.app), -1);
+}
+
+TEST(QuickOrder, PaintsItsTitleAndDisplayBoxes) {
+  for (int side : {0, 1}) {
+    TicketFixture f;
+    QuickOrder q = newQuickOrder(f.app, side);
+    Dialog d = quickOrderSpec(f.app, q, Point{});
+    EXPECT_EQ(d.size.cy, side == 0 ? 338 : 331);
+    RecordingCanvas c(d.size.cx, d.size.cy);
+    paintDialog(d, c);
+    const Primitive* title = c.findText(side == 0 ? "闪电买入" : "闪电卖出");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font, (Font{"Microsoft YaHei", 12, true}));
+    EXPECT_NE(c.findText("深圳 0163058921"), nullptr);
+    EXPECT_NE(c.findText("限价委托"), nullptr);
+    // A press right of x 213 in the title strip closes the ticket; left of 200 it drags.
+    EXPECT_EQ(toolFrameHit(*d.toolFrame, d.size.cx, 220, 10), ToolFrameHit::Close);
+    EXPECT_EQ(toolFrameHit(*d.toolFrame, d.size.cx, 150, 10), ToolFrameHit::Drag);
+    EXPECT_EQ(d.field(FieldTicketSubmit)->label, side == 0 ? "买 入" : "卖  出");
+    EXPECT_EQ(d.field(FieldTicketSubmit)->textColor, side == 0 ? rgb(220, 0, 0) : rgb(0, 160, 0));
+  }
 }
 
 TEST(QuickOrder, OpensNearTheMouseInsideTheScreen) {
