@@ -1,5 +1,7 @@
 #include "trading/trade_lists.h"
 
+#include <unordered_set>
+
 #include "data/market.h"
 #include "platform/csv.h"
 #include "platform/text.h"
@@ -21,28 +23,75 @@ std::string fee(int64_t cents) { return strPrintf("%.2f", yuanOf(cents)); }
 
 }  // namespace
 
+int TradeList::side(size_t row) const {
+  if (type == ListTodayOrders) return orders[row].order.side;
+  return account && deals[row] < account->deals.size() ? account->deals[deals[row]].side : 0;
+}
+
+Order derivedOrder(const Account& a, size_t i, int mode) {
+  const Deal& d = a.deals[i];
+  Order o;
+  o.orderNo = d.orderNo > 0 ? d.orderNo : kDerivedNoBase + int64_t(i);
+  o.code = d.code;
+  o.name = d.name;
+  o.side = d.side;
+  o.price = o.refPrice = d.price;
+  o.qty = o.filledQty = d.qty;
+  o.filledAmountCents = d.amountCents;
+  o.status = OrderFilled;
+  o.date = d.date;
+  o.time = d.time;
+  o.mode = mode;
+  o.holderText = holderTextFor(o.orderNo);
+  o.channelText = kChannelText;
+  return o;
+}
+
+Fill derivedFill(const Account& a, size_t i) {
+  Fill f = fillOfDeal(a.deals[i], a.feeModel);
+  const int64_t serial = kDerivedNoBase + int64_t(i);
+  if (f.orderNo <= 0) f.orderNo = serial;
+  f.fillNo = f.contractNo = serial;
+  return f;
+}
+
+namespace {
+
+// What a deal without an order number is matched on against the book's orders.
+std::string dealKey(int32_t date, int32_t time, int32_t side, int64_t qty, std::string_view code) {
+  return strPrintf("%d|%d|%d|%lld|", date, time, side, (long long)qty) + stripMarketPrefix(code);
+}
+
+}  // namespace
+
 TradeList buildTradeList(const TradingState& s, int mode, int type, const TradeListFilter& f) {
   TradeList l;
   l.type = type;
   l.maskedCode = f.maskedCode;
   const Account& a = s.accounts[size_t(mode)];
   if (type == ListTodayOrders) {
-    for (ListedOrder& o : mergedOrders(s.book, a, mode)) {
-      if (o.order.date != f.today) continue;
-      if (f.hideCancelled && o.order.status == OrderCancelled) continue;
-      l.orders.push_back(std::move(o));
+    // The merged list of the book and the deals, restricted to today. Only today's deals are
+    // derived; the book decides which of them it already shows, as in the full merge.
+    std::unordered_set<int64_t> numbers;
+    std::unordered_set<std::string> keys;
+    for (const Order& o : s.book.orders) {
+      if (o.mode != mode) continue;
+      numbers.insert(o.orderNo);
+      keys.insert(dealKey(o.date, o.time, o.side, o.qty, o.code));
+      if (o.date == f.today && !(f.hideCancelled && o.status == OrderCancelled)) l.orders.push_back({o, false});
+    }
+    for (size_t i = 0; i < a.deals.size(); ++i) {
+      const Deal& d = a.deals[i];
+      if (d.date != f.today) continue;
+      bool shown = d.orderNo > 0 ? numbers.count(d.orderNo) != 0 : keys.count(dealKey(d.date, d.time, d.side, d.qty, d.code)) != 0;
+      if (!shown) l.orders.push_back({derivedOrder(a, i, mode), true});
     }
     return l;
   }
-  DerivedLists d = derivedFromDeals(a, mode);
-  if (type == ListHistoryOrders) {
-    for (Order& o : d.orders)
-      if (inRange(o.date, f.rangeFrom, f.rangeTo)) l.orders.push_back({std::move(o), true});
-    return l;
-  }
-  for (Fill& x : d.fills) {
-    bool keep = type == ListTodayFills ? x.date == f.today : inRange(x.date, f.rangeFrom, f.rangeTo);
-    if (keep) l.fills.push_back(std::move(x));
+  l.account = &a;
+  for (size_t i = 0; i < a.deals.size(); ++i) {
+    const int date = a.deals[i].date;
+    if (type == ListTodayFills ? date == f.today : inRange(date, f.rangeFrom, f.rangeTo)) l.deals.push_back(uint32_t(i));
   }
   return l;
 }
@@ -81,8 +130,12 @@ std::string listTimeText(int minutes, int64_t number) {
 
 void tradeListCells(const TradeList& l, size_t row, std::vector<std::string>& cells) {
   cells.clear();
+  if (l.type != ListTodayOrders && (!l.account || row >= l.deals.size() || l.deals[row] >= l.account->deals.size()))
+    return;
   if (l.type <= ListHistoryOrders) {
-    const Order& o = l.orders[row].order;
+    Order derived;
+    if (l.type == ListHistoryOrders) derived = derivedOrder(*l.account, l.deals[row], 0);
+    const Order& o = l.type == ListTodayOrders ? l.orders[row].order : derived;
     const bool masked = !l.maskedCode.empty() && sameCode(o.code, l.maskedCode);
     if (l.type == ListHistoryOrders) cells.push_back(dateText(o.date, masked));
     cells.push_back(listTimeText(o.time, o.orderNo));
@@ -100,7 +153,7 @@ void tradeListCells(const TradeList& l, size_t row, std::vector<std::string>& ce
     cells.push_back(listHolderAccount(o.code));
     return;
   }
-  const Fill& x = l.fills[row];
+  const Fill x = derivedFill(*l.account, l.deals[row]);
   const bool masked = !l.maskedCode.empty() && sameCode(x.code, l.maskedCode);
   const std::string code = masked ? kMaskedName : bareFormCode(x.code);
   const std::string name = masked ? kMaskedName : x.name;

@@ -32,15 +32,26 @@ struct TradeListFilter {
   std::string maskedCode;
 };
 
+// The rows of a page. Today's orders are kept whole (the book's orders and the derived ones,
+// which a cancel needs as listed); the other pages keep the numbers of the account's deals they
+// show, and a row's order or fill is derived when its cells are asked for. Such a list refers
+// to the account it was built from and is good until that account next changes: it is built
+// again before every paint.
 struct TradeList {
   int type = ListTodayOrders;
-  std::vector<ListedOrder> orders;  // the order pages' rows
-  std::vector<Fill> fills;          // the fill pages' rows
+  std::vector<ListedOrder> orders;  // today's orders
+  const Account* account = nullptr; // the other pages' account
+  std::vector<uint32_t> deals;      // ... and the deals they show, by number
   std::string maskedCode;
 
-  size_t size() const { return type <= ListHistoryOrders ? orders.size() : fills.size(); }
-  int side(size_t row) const { return type <= ListHistoryOrders ? orders[row].order.side : fills[row].side; }
+  size_t size() const { return type == ListTodayOrders ? orders.size() : deals.size(); }
+  int side(size_t row) const;
 };
+
+// The order and the fill derived from deal `i` of an account: numbered as the query screens
+// number them (the deal's own order number, else 900000000 + i; fills 900000000 + i).
+Order derivedOrder(const Account& a, size_t i, int mode);
+Fill derivedFill(const Account& a, size_t i);
 
 // The rows of a list page of `mode`'s account: today's orders from the book merged with the
 // deals (cancelled ones left out while hidden; rejected ones stay), history orders and both

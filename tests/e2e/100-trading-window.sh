@@ -63,9 +63,10 @@ zc wait q98 10 1 5
 zc click 172
 zc wait q98 10 0 5
 
-# A buy at the form's price fills at once; today's fills are exported.
+# A buy above the price fills at once, at its limit (the form keeps the price typed last, so
+# one is typed); today's fills are exported.
 zc click 170
-zc click 91
+rest $((last * 105 / 100))
 zc wait q98 6 1 5
 zc click 173
 zc wait q98 71 3 5

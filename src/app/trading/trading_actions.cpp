@@ -228,10 +228,10 @@ bool runTradingPanelHit(AppState& app, const HitArea& h) {
       return true;
     case HitKind::TradeListScroll: {
       // A click on the track pages by the rows shown minus one (at least one).
+      // Above the thumb (where the first row shown sits on the track) pages up, else down.
       const int step = std::max(1, tp.listRows - 1);
-      const HitArea* thumbSide = &h;
-      const int mid = (thumbSide->top + thumbSide->bottom) / 2;
-      tp.tradeListTop += app.win.mouseY < mid ? -step : step;
+      const int thumb = h.top + int(int64_t(h.bottom - h.top) * tp.tradeListTop / std::max(1, tp.listCount));
+      tp.tradeListTop += app.win.mouseY < thumb ? -step : step;
       tp.tradeListTop = std::clamp(tp.tradeListTop, 0, std::max(0, tp.listCount - tp.listRows));
       return true;
     }
@@ -351,9 +351,10 @@ void cancelSelectedOrder(AppState& app) {
 }
 
 bool writeTradeExport(AppState& app, int type, const std::string& path, int& rows, std::string& error) {
-  const TradeList& list = app.tradePanel.list;
+  // Built afresh: the account may have changed while the save dialog was open.
+  const TradeList list = currentTradeList(app, type);
   rows = int(list.size());
-  if (list.type == type && writeFileAtomic(path, exportCsvBytes(list))) return true;
+  if (writeFileAtomic(path, exportCsvBytes(list))) return true;
   // Nothing was left under the name. Whether the folder takes a new file at all tells a file
   // that could not be created from one that failed while being written.
   const int err = errno;

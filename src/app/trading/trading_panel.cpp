@@ -518,6 +518,18 @@ Rect tradingPanelRect(const AppState& app, int w, int h) {
   return Rect{0, std::clamp(top, kWindowTitleStrip, bottom), w, bottom};
 }
 
+TradeList currentTradeList(const AppState& app, int type) {
+  const TradePanelState& tp = app.tradePanel;
+  const int mode = panelMode(app);
+  TradeListFilter f;
+  f.today = AppTradingMarket(app).clock(mode).date;
+  f.rangeFrom = tp.rangeFrom;
+  f.rangeTo = tp.rangeTo;
+  f.hideCancelled = tp.hideCancelled;
+  f.maskedCode = maskedCodeOf(app);
+  return buildTradeList(app.trading, mode, type, f);
+}
+
 void prepareTradingPanel(AppState& app, int w, int h) {
   TradePanelState& tp = app.tradePanel;
   tp.list = TradeList{};
@@ -528,14 +540,7 @@ void prepareTradingPanel(AppState& app, int w, int h) {
   const Rect p = tradingPanelRect(app, w, h);
   tp.funcListTop = std::clamp(tp.funcListTop, 0, std::max(0, kFunctionItems - functionItemsFitting(p)));
   if (records || !isListPage(tp.tradePage)) return;
-  const int mode = panelMode(app);
-  TradeListFilter f;
-  f.today = AppTradingMarket(app).clock(mode).date;
-  f.rangeFrom = tp.rangeFrom;
-  f.rangeTo = tp.rangeTo;
-  f.hideCancelled = tp.hideCancelled;
-  f.maskedCode = maskedCodeOf(app);
-  tp.list = buildTradeList(app.trading, mode, tp.tradePage, f);
+  tp.list = currentTradeList(app, tp.tradePage);
   tp.listCount = int(tp.list.size());
   tp.listRows = listRowsFitting(p);
   tp.tradeListTop = std::clamp(tp.tradeListTop, 0, std::max(0, tp.listCount - tp.listRows));

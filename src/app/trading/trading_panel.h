@@ -23,6 +23,9 @@ Rect tradingPanelRect(const AppState& app, int w, int h);
 
 // Before a paint: the rows of the list page shown, how many fit, and the first row clamped.
 void prepareTradingPanel(AppState& app, int w, int h);
+// The rows of list page `type` (1..4) of the current tab's account as they stand now.
+struct TradeList;
+TradeList currentTradeList(const AppState& app, int type);
 // Paints the panel into `area` and registers its hit areas.
 void paintTradingPanel(const AppState& app, Canvas& c, const Rect& area, LastPainted& out);
 

@@ -12,6 +12,7 @@
 #include "app/trading/trading_panel.h"
 #include "fake_dialog_host.h"
 #include "platform/file_io.h"
+#include "platform/keys.h"
 #include "recording_canvas.h"
 #include "temp_dir.h"
 #include "test_ui.h"
@@ -49,8 +50,13 @@ struct Fixture {
     app.view.curIdx = 0;
     openTradingView(app, FieldId::None);
   }
-  void paint(int w = 1920, int h = 1040) {
-    RecordingCanvas c(w, h);
+  int width = 1920, height = 1040;  // the window's client size, kept for the paints after clicks
+  void paint(int w, int h) {
+    width = w, height = h;
+    paint();
+  }
+  void paint() {
+    RecordingCanvas c(width, height);
     onPaintPicture(app, c);
   }
   const HitArea* find(HitKind kind, int index = -1) const {
@@ -149,6 +155,9 @@ TEST(TradingPanel, TypingSpinnersAndFractionsOnTheForm) {
   EXPECT_EQ(panelInstrument(f.app), 1);
   onKeyDown(f.app, KeyBackspace, 0);
   EXPECT_EQ(f.app.tradePanel.form.codeText, "sz00000");
+  EXPECT_EQ(f.app.tradePanel.form.code, "600000");  // the only code ending in 00000
+  f.type("1");
+  EXPECT_EQ(panelInstrument(f.app), 1);
 
   f.click(HitKind::PriceUp);
   f.click(HitKind::PriceUp);

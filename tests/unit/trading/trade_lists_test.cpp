@@ -65,6 +65,22 @@ TEST(TradeLists, RowsOfEachPage) {
     TradeList l = buildTradeList(s, ModeHistory, c.type, f);
     EXPECT_EQ(l.size(), c.rows) << c.type << " " << c.hide << " " << c.from << "-" << c.to;
   }
+  // Today's orders agree with the full merge of the book and the deals, restricted to today.
+  for (bool hide : {true, false}) {
+    f.hideCancelled = hide;
+    TradeList today = buildTradeList(s, ModeHistory, ListTodayOrders, f);
+    std::vector<int64_t> got, want;
+    for (const ListedOrder& o : today.orders) got.push_back(o.order.orderNo);
+    for (const ListedOrder& o : mergedOrders(s.book, s.accounts[ModeHistory], ModeHistory))
+      if (o.order.date == f.today && !(hide && o.order.status == OrderCancelled)) want.push_back(o.order.orderNo);
+    EXPECT_EQ(got, want) << hide;
+  }
+  // Derived rows are numbered as the full derivation numbers them.
+  DerivedLists all = derivedFromDeals(s.accounts[ModeHistory], ModeHistory);
+  for (size_t i = 0; i < all.fills.size(); ++i) {
+    EXPECT_EQ(derivedFill(s.accounts[ModeHistory], i).fillNo, all.fills[i].fillNo);
+    EXPECT_EQ(derivedOrder(s.accounts[ModeHistory], i, ModeHistory).orderNo, all.orders[i].orderNo);
+  }
   // Other modes' orders never show.
   EXPECT_EQ(buildTradeList(s, ModeTraining, ListTodayOrders, f).size(), 0u);
   f.hideCancelled = true;
@@ -87,12 +103,12 @@ TEST(TradeLists, CellsOfOrdersAndFills) {
   tradeListCells(fills, 0, cells);
   ASSERT_EQ(cells.size(), tradeListColumns(ListTodayFills).headers.size());
   // 875 minutes is 14:35; the seconds come from the fill number.
-  EXPECT_EQ(cells[0], listTimeText(875, fills.fills[0].fillNo));
+  EXPECT_EQ(cells[0], listTimeText(875, 900000001));  // the second deal's fill number
   EXPECT_EQ(cells[0].substr(0, 6), "14:35:");
   EXPECT_EQ(cells[1], "000001");
   EXPECT_EQ(cells[5], "100.00");
   EXPECT_EQ(cells[6], "1200.00");
-  EXPECT_EQ(cells[7], strPrintf("0102000%09lld", (long long)fills.fills[0].fillNo));
+  EXPECT_EQ(cells[7], "0102000900000001");
   EXPECT_EQ(cells[9], "0163058921");  // Shenzhen list account
   EXPECT_EQ(cells[15], "5.06");       // the stored fee is the total
   tradeListCells(fills, 1, cells);
