@@ -33,12 +33,20 @@ enum class TimerId : int {
   Autoplay = 4,   // K-line training autoplay
 };
 
-// One entry of a pop-up menu; id 0 is a separator.
+// The colour an owner-drawn menu entry's text takes.
+enum class MenuTone : int { Plain, Red, Green };
+
+// One entry of a pop-up menu; id 0 is a separator. A text may carry a hint after a tab (the
+// key that runs the entry), shown right-aligned.
 struct MenuEntry {
   std::string text;
   int id = 0;
   bool checked = false;
   bool enabled = true;  // a disabled entry is shown grey and cannot be chosen
+  // Drawn by the program (ui/owner_menu.h) rather than the system; a menu is owner-drawn when
+  // its first entry is.
+  bool ownerDrawn = false;
+  MenuTone tone = MenuTone::Plain;
 };
 
 class UiServices {

@@ -133,12 +133,19 @@ std::string Win32Ui::clipboardText() {
 int Win32Ui::popupMenu(const std::vector<MenuEntry>& entries, int x, int y) {
   if (!window_) return 0;
   HMENU menu = CreatePopupMenu();
-  for (const MenuEntry& e : entries) {
-    if (e.id == 0)
+  // An owner-drawn entry carries its position in `entries` as its item data: the window's
+  // WM_MEASUREITEM and WM_DRAWITEM find it through openEntry.
+  bool drawn = !entries.empty() && entries[0].ownerDrawn;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const MenuEntry& e = entries[i];
+    UINT state = (e.checked ? MF_CHECKED : MF_UNCHECKED) | (e.enabled ? MF_ENABLED : MF_GRAYED);
+    if (drawn)
+      AppendMenuW(menu, MF_OWNERDRAW | (e.id == 0 ? MF_SEPARATOR : state), UINT_PTR(e.id),
+                  reinterpret_cast<LPCWSTR>(i));
+    else if (e.id == 0)
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     else
-      AppendMenuW(menu, MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED) | (e.enabled ? MF_ENABLED : MF_GRAYED),
-                  UINT_PTR(e.id), wide(e.text).c_str());
+      AppendMenuW(menu, MF_STRING | state, UINT_PTR(e.id), wide(e.text).c_str());
   }
   // Show the opened menu-bar item before the menu's own loop takes over.
   UpdateWindow(window_);

@@ -42,6 +42,8 @@ class Win32Ui : public UiServices {
   // Eight bytes of the text of item `pos` of the open pop-up menu from byte `offset`, little
   // endian (0 past the end); -1 when no menu is open, no such item or an offset outside the text.
   int64_t openMenuItemText(int pos, int64_t offset) const;
+  // Entry `index` of the pop-up menu open now; null when none is open or it has no such entry.
+  const MenuEntry* openEntry(size_t index) const { return openMenu_ && index < openEntries_.size() ? &openEntries_[index] : nullptr; }
 
  private:
   HMENU openMenu_ = nullptr;

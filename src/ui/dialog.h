@@ -112,6 +112,7 @@ struct DialogField {
   bool readOnly = false;   // edits: selectable, not changed by typing
   bool digitsOnly = false; // edits: typing enters digits only
   bool masked = false;     // edits: bullets in place of the characters (passwords)
+  bool rightAligned = false;  // edits: the text sits against the right edge (amounts)
   std::optional<Color> textColor;  // labels, check boxes, radios, edits; none: the system's
   size_t maxChars = 0;     // edits: the characters typing can enter (0: no limit)
   bool painted = false;    // Button: drawn by the dialog (Dialog::paintButton); still takes
@@ -338,6 +339,8 @@ class DialogHost {
   virtual std::string programVersion() = 0;
   // The work area of the monitor nearest to the screen point (x, y).
   virtual Rect workAreaAt(int x, int y) = 0;
+  // Where the mouse is now, in screen pixels (a window that opens beside the mouse).
+  virtual Point cursorPos() { return Point{}; }
 };
 
 // ---- what the platform's window calls on events; the rules of every dialog ----

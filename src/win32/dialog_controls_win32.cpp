@@ -41,7 +41,8 @@ ControlClass controlClass(const Dialog& d, size_t i) {
   const DialogField& f = d.fields[i];
   switch (f.kind) {
     case FieldKind::Label: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
-    case FieldKind::Edit: return {L"EDIT", DWORD(WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT) | editStyle(f), WS_EX_CLIENTEDGE};
+    case FieldKind::Edit:
+      return {L"EDIT", DWORD(WS_TABSTOP | ES_AUTOHSCROLL | (f.rightAligned ? ES_RIGHT : ES_LEFT)) | editStyle(f), WS_EX_CLIENTEDGE};
     case FieldKind::TextBox:
       return {L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE};
     case FieldKind::MultiEdit:

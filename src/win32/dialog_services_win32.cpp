@@ -141,4 +141,10 @@ Rect Win32DialogHost::workAreaAt(int x, int y) {
   return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+Point Win32DialogHost::cursorPos() {
+  POINT p{};
+  GetCursorPos(&p);
+  return Point{int(p.x), int(p.y)};
+}
+
 }  // namespace zor

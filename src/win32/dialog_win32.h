@@ -32,6 +32,7 @@ class Win32DialogHost : public DialogHost {
   bool chooseFile(const FileDialogRequest& request, std::string& path) override;
   std::string programVersion() override;
   Rect workAreaAt(int x, int y) override;
+  Point cursorPos() override;
 
   HINSTANCE instance() const { return instance_; }
   Win32Ui& ui() const { return ui_; }

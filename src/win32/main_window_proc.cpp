@@ -18,6 +18,7 @@
 #include "platform/gdi_canvas_win32.h"
 #include "platform/text.h"
 #include "platform/ui_win32.h"
+#include "win32/owner_menu_win32.h"
 #include "win32/resource.h"
 
 namespace zor {
@@ -266,6 +267,14 @@ LRESULT handle(HWND hwnd, AppState& app, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       paintClient(hwnd, app);
       return 0;
+    case WM_MEASUREITEM:
+      if (auto* ui = dynamic_cast<Win32Ui*>(app.ui); ui && measureOwnerMenuItem(*ui, *reinterpret_cast<MEASUREITEMSTRUCT*>(lp)))
+        return TRUE;
+      break;
+    case WM_DRAWITEM:
+      if (auto* ui = dynamic_cast<Win32Ui*>(app.ui); ui && drawOwnerMenuItem(*ui, *reinterpret_cast<DRAWITEMSTRUCT*>(lp), fonts()))
+        return TRUE;
+      break;
 
     case WM_MOUSEMOVE: {
       if (!app.win.trackingMouse) {

@@ -15,6 +15,9 @@
 #include "app/indicators/panel_commands.h"
 #include "app/shell/shell_panels.h"
 #include "app/update/update_windows.h"
+#include "app/ticket/customer_dialog.h"
+#include "app/ticket/funds_dialog.h"
+#include "app/ticket/quick_order.h"
 #include "app/trading/trading_panel.h"
 #include "platform/text.h"
 
@@ -120,8 +123,8 @@ constexpr CommandRow kCommands[] = {
     {CommandId::PeriodMin15, "15分钟", choosePeriod<zor::PeriodMin15>, nullptr},
     {CommandId::PeriodMin5, "5分钟", choosePeriod<zor::PeriodMin5>, nullptr},
     {CommandId::PeriodMin1, "1分钟", choosePeriod<zor::PeriodMin1>, nullptr},
-    {CommandId::FlashBuy, "闪电买入(1)", nullptr, nullptr, "21"},
-    {CommandId::FlashSell, "闪电卖出(2)", nullptr, nullptr, "23"},
+    {CommandId::FlashBuy, "闪电买入(1)", [](AppState& a) { openQuickOrder(a, 0); }, nullptr, "21"},
+    {CommandId::FlashSell, "闪电卖出(2)", [](AppState& a) { openQuickOrder(a, 1); }, nullptr, "23"},
     ZOR_PANEL_ROWS(PanelMain),
     ZOR_PANEL_ROWS(PanelSub),
     ZOR_PANEL_ROWS(PanelVolume),
@@ -131,10 +134,10 @@ constexpr CommandRow kCommands[] = {
     {CommandId::DataDirs, "数据配置(D)...", editDataDirs, nullptr},
     {CommandId::TPlusOne, "T+1 交易规则（当日买入不可卖）", [](AppState& a) { tradeRule(a, true); },
      [](const AppState& a) { return a.trading.tPlusOne; }},
-    {CommandId::Funds, "", nullptr, nullptr},
+    {CommandId::Funds, "", fundsDialog, nullptr},
     {CommandId::TPlusZero, "T+0 交易规则（当日可回转）", [](AppState& a) { tradeRule(a, false); },
      [](const AppState& a) { return !a.trading.tPlusOne; }},
-    {CommandId::CustomerInfo, "客户信息（姓名/账号）...", nullptr, nullptr},
+    {CommandId::CustomerInfo, "客户信息（姓名/账号）...", customerDialog, nullptr},
     {CommandId::OneKeyReset, "一键重置（清空交易记录并还原）...", oneKeyResetCommand, nullptr},
     {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", [](AppState& a) { checkForUpdate(a); }, nullptr},
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
@@ -241,7 +244,15 @@ std::vector<MenuEntry> commandMenu(const AppState& app, std::span<const CommandI
 std::vector<MenuEntry> settingsMenu(const AppState& app) { return commandMenu(app, kSettingsMenu); }
 std::vector<MenuEntry> drawingMenu(const AppState& app) { return commandMenu(app, kDrawingMenu); }
 std::vector<MenuEntry> periodMenu(const AppState& app) { return commandMenu(app, kPeriodMenu); }
-std::vector<MenuEntry> intradayMenu(const AppState& app) { return commandMenu(app, kIntradayMenu); }
+// Drawn by the program: the flash trades in the colours of their sides.
+std::vector<MenuEntry> intradayMenu(const AppState& app) {
+  std::vector<MenuEntry> menu = commandMenu(app, kIntradayMenu);
+  for (MenuEntry& e : menu) {
+    e.ownerDrawn = true;
+    e.tone = e.id == int(CommandId::FlashBuy) ? MenuTone::Red : e.id == int(CommandId::FlashSell) ? MenuTone::Green : MenuTone::Plain;
+  }
+  return menu;
+}
 
 std::vector<MenuEntry> indicatorPanelMenu(const AppState& app, int panel) {
   std::vector<CommandId> ids;

@@ -27,6 +27,7 @@ class FakeDialogHost : public DialogHost {
   std::vector<FileDialogRequest> fileRequests;
   std::string version = "1.0.0";
   Rect work{0, 0, 1920, 1040};
+  Point cursor{};  // where the mouse is, screen pixels
 
   int refreshes = 0, updates = 0, closes = 0, forwards = 0;
   std::map<int, unsigned> timers;  // the running timers of the open dialogs, by id
@@ -89,6 +90,7 @@ class FakeDialogHost : public DialogHost {
   }
   std::string programVersion() override { return version; }
   Rect workAreaAt(int, int) override { return work; }
+  Point cursorPos() override { return cursor; }
 
  private:
   std::vector<Dialog*> open_;
