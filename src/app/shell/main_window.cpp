@@ -12,6 +12,7 @@
 #include "app/shell/shell_panels.h"
 #include "app/shell/startup.h"
 #include "app/list/quote_panel.h"
+#include "app/live/connect_dialog.h"
 #include "app/bars/index_strip.h"
 #include "app/bars/toolbar.h"
 #include "chart/chart_layout.h"
@@ -421,9 +422,12 @@ void openMenuBarItem(AppState& app, int item, int x) {
     case MenuAbout:
       aboutWindow(app);
       break;
+    case MenuDataApi:
+      connectDialog(app);
+      app.ui->requestRepaint();
+      break;
     default:
-      // 复盘 (trading view) and 数据接口 (connection dialog) arrive with the trading and quote
-      // windows.
+      // 复盘 (trading view) arrives with the trading window.
       break;
   }
 }
@@ -438,12 +442,6 @@ void openStock(AppState& app, int index) {
   app.view.barCount = 0;
   app.view.scrollBack = 0;
   app.list.codeEntry.clear();
-}
-
-bool isTradingTime(const LocalTime& t) {
-  if (t.weekday < 1 || t.weekday > 5) return false;
-  int hm = t.hour * 100 + t.minute;
-  return (hm >= 930 && hm <= 1130) || (hm >= 1300 && hm <= 1500);
 }
 
 }  // namespace zor
