@@ -16,6 +16,7 @@
 #include "formula/formula_store.h"
 #include "platform/ui.h"
 #include "quote/live_link.h"
+#include "trading/trade_panel_state.h"
 #include "trading/trade_tab.h"
 #include "trading/trading_state.h"
 #include "training/replay_state.h"
@@ -42,6 +43,7 @@ struct AppState {
   ReplayState replay;   // the history replay
 
   TradingState trading; // the three accounts, the order book, the T+1 rule
+  TradePanelState tradePanel;  // the trading window: page, order form, lists' positions
 
   FormulaStore formulas = makeUserFormulaStore();  // the user formulas, read before the first chart
 

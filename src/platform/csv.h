@@ -10,5 +10,8 @@ namespace zor {
 
 void appendCsvField(std::string& out, std::string_view text);
 std::string csvField(std::string_view text);
+// The field always in quotes, inner quotes doubled: for files whose readers expect every cell
+// quoted (the trading exports), whatever it holds.
+void appendQuotedCsvField(std::string& out, std::string_view text);
 
 }  // namespace zor

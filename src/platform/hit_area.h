@@ -54,6 +54,7 @@ enum class HitKind : int {
   // Trading panel.
   TradingPanelFirst = 90,
   SubmitOrder = 91,
+  FractionButton = 92,  // index 1 "全部", 2..5 "1/2".."1/5"
   HideCancelledBox = 93,
   F12Trading = 95,
   TrainNextWeek = 100,
@@ -70,12 +71,42 @@ enum class HitKind : int {
   IndicatorStripItem = 120,  // index: item 0..25 of the K-line indicator strip
   ScoreCardText = 130,       // a verdict (index 0) or advice (1) the score card cut short
   TradingListsFirst = 150,   // 150..152
+  PanelMinimise = 150,       // the trading panel's own caption buttons
+  PanelMaximise = 151,
+  PanelClose = 152,
   TradingListsLast = 152,
   TradingButtonFirst = 170,  // 170..187: button row, order form fields and spinners
+  TradingBuy = 170,          // the button row: buy form, sell form, cancel all, today's fills,
+  TradingSell = 171,         // order form, release T+1
+  TradingCancelAll = 172,
+  TradingTodayFills = 173,
+  TradingFormPage = 174,
+  TradingReleaseT1 = 175,
+  PriceUp = 180,
+  PriceDown = 181,
+  QtyUp = 182,
+  QtyDown = 183,
+  PriceBox = 184,
+  QtyBox = 185,
+  HolderBox = 186,
+  CodeBox = 187,
   TradingButtonLast = 187,
   TradingToolFirst = 200,    // 200..205: export, query, paging, date boxes
+  ExportAll = 200,           // index: list type 1..4
+  QueryList = 201,
+  NextPage = 202,
+  FirstPage = 203,
+  RangeStart = 204,
+  RangeEnd = 205,
   TradingToolLast = 205,
   TradingFunctionFirst = 300,  // 300..343: the function tree and its pages
+  FunctionItemFirst = 300,     // 300..306: 买入, 卖出, 当日委托, 当日成交, 历史委托, 历史成交, 持仓资金
+  FunctionItemLast = 306,
+  FunctionListScroll = 307,    // the function list's scroll bar, when its items do not fit
+  HoldingRow = 310,            // index: the row shown (0 = first shown)
+  OrderRow = 311,              // index: the row shown of today's orders
+  TradeListScroll = 312,       // the list page's scroll bar
+  RecordsScroll = 313,         // the records page's scroll bar
   TradingFunctionLast = 343,
   // Indicator pickers and intraday sub-panel switches.
   MainIndicatorTitle = 500,

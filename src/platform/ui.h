@@ -59,6 +59,8 @@ class UiServices {
   // Shows a pop-up menu with its top-left corner at client point (x, y) of the main window and
   // returns the chosen id, 0 when it was dismissed.
   virtual int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) { return 0; }
+  // A client point of the main window in screen pixels (pop-ups anchored at a painted box).
+  virtual void clientToScreen(int& x, int& y) {}
   // Runs `task` on the GUI thread soon; callable from any thread, so that a worker hands its
   // result to the windows. False when it cannot be delivered: the task is dropped unrun.
   virtual bool postToGui(std::function<void()> task) { return false; }

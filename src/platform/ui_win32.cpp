@@ -170,4 +170,11 @@ int64_t Win32Ui::openMenuItemText(int pos, int64_t offset) const {
   return int64_t(v);
 }
 
+void Win32Ui::clientToScreen(int& x, int& y) {
+  POINT pt{x, y};
+  if (window_) ClientToScreen(window_, &pt);
+  x = pt.x;
+  y = pt.y;
+}
+
 }  // namespace zor

@@ -33,6 +33,7 @@ class Win32Ui : public UiServices {
   bool setClipboardText(std::string_view text) override;
   std::string clipboardText() override;
   int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) override;
+  void clientToScreen(int& x, int& y) override;
   bool postToGui(std::function<void()> task) override;
   // The screen centre of item `pos` (separators counted) of the pop-up menu open now, as
   // x * 65536 + y; -1 when no menu is open or it has no such item. Answered from inside the

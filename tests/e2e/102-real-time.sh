@@ -2,7 +2,7 @@
 # clock shifted into the server's trading day: the connection dialog (数据接口) reports a
 # refused port and then success; 进入实时交易 opens tab 4; a code typed into the real-time row
 # and Enter load the intraday chart; the refresh timer fetches again and a new minute appears;
-# the server stops, the next refresh fails and the chart keeps its minutes. Back in history
+# a buy on tab 4 fills at the live price; the server stops, the next refresh fails and the chart keeps its minutes. Back in history
 # mode the real-time row is gone, and typing a code there makes no connection.
 gen="$ZOR_BUILD/tools/gen_market/gen_market.exe"
 cli="$ZOR_BUILD/tools/zorcli/zorcli.exe"
@@ -98,6 +98,23 @@ echo "minutes: $minutes -> $grown"
 expect_eq "$(zc q98 83)" 1 "the refresh succeeded"
 sleep 0.5
 shot refreshed
+
+# A buy on tab 4 at the live price typed into the form fills at once.
+live=$(zc q98 35 "$idx")
+price=$(printf '%d.%02d' $((live / 100)) $((live % 100)))
+zc click 170
+zc click 184
+zc wait q99 $((15 << 4)) $((6 << 4)) 5
+zc char "$price"
+zc click 91
+zc wait q98 7 1 5
+status=$(zc text 2 | tr -d '\r')
+echo "status: $status"
+case "$status" in *"$price"*) ;; *) fail "the buy did not fill at the live price $price: $status" ;; esac
+expect_eq "$(zc q98 4)" 1 "one real-time position"
+expect_eq "$(zc q98 6)" 0 "no history deal"
+sleep 0.5
+shot bought
 
 # The server stops: the next refresh fails, and the chart keeps what it had.
 fetches=$(zc q98 82)

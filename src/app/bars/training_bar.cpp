@@ -308,7 +308,10 @@ bool runTrainingBarAction(AppState& app, const HitArea& h) {
           "确定要重置训练账户吗？\n\n此操作将清空当前训练账户的全部持仓和交易记录，\n现金恢复为初始 100 万，且不可恢复！\n\n"
           "【是】确认重置    【否】取消",
           "重置训练账户确认", MsgWarning | MsgYesNo);
-      if (answer == ResultYes) trnResetAccount(app);
+      if (answer == ResultYes) {
+        trnResetAccount(app);
+        app.tradePanel.selectedHolding = app.tradePanel.selectedOrder = -1;
+      }
       return true;
     }
     default: return false;

@@ -7,6 +7,7 @@
 #include "app/dialogs/data_dir_dialog.h"
 #include "app/shell/instrument_rebuild.h"
 #include "app/bars/training_bar.h"
+#include "app/trading/trading_panel.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -26,7 +27,12 @@ void oneKeyResetCommand(AppState& app) {
       "确定要执行「一键重置」吗？\n\n此操作将清空：\n  · 当日委托 / 历史委托\n  · 当日成交 / 历史成交\n"
       "  · 全部持仓，现金恢复为初始 100 万\n\n该操作不可恢复！\n\n【是】确认重置    【否】取消",
       "一键重置确认", MsgWarning | MsgYesNo);
-  if (answer == ResultYes) setStatus(app, oneKeyReset(app.trading));
+  if (answer == ResultYes) {
+    setStatus(app, oneKeyReset(app.trading));
+    // The lists lose their rows: no selection survives, and the form starts over as a buy.
+    clearOrderForm(app.tradePanel.form);
+    app.tradePanel.selectedHolding = app.tradePanel.selectedOrder = -1;
+  }
 }
 
 void toggleTradeMarkers(AppState& app) {
@@ -66,8 +72,8 @@ constexpr CommandRow kCommands[] = {
     {CommandId::PeriodMin1, "1分钟", choosePeriod<zor::PeriodMin1>, nullptr},
     {CommandId::FlashBuy, "闪电买入(1)", nullptr, nullptr, "21"},
     {CommandId::FlashSell, "闪电卖出(2)", nullptr, nullptr, "23"},
-    {CommandId::ContinueTraining, "继续训练", nullptr, nullptr},
-    {CommandId::CancelOrder, "撤销委托", nullptr, nullptr},
+    {CommandId::ContinueTraining, "继续训练", continueFromHolding, nullptr},
+    {CommandId::CancelOrder, "撤销委托", cancelSelectedOrder, nullptr},
     {CommandId::DataDirs, "数据配置(D)...", editDataDirs, nullptr},
     {CommandId::TPlusOne, "T+1 交易规则（当日买入不可卖）", [](AppState& a) { tradeRule(a, true); },
      [](const AppState& a) { return a.trading.tPlusOne; }},

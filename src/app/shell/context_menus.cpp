@@ -4,11 +4,13 @@
 #include "app/shell/commands.h"
 #include "app/shell/main_window.h"
 #include "app/shell/shell_panels.h"
+#include "app/trading/trading_panel.h"
 
 namespace zor {
 
 bool onRightButtonUp(AppState& app, int x, int y) {
-  if (listShown(app) || app.view.tradeView) return false;
+  if (app.view.tradeView) return tradingPanelContextMenu(app, x, y);
+  if (listShown(app)) return false;
   const LastPainted& p = app.win.painted;
   std::vector<MenuEntry> menu;
   if (intradayShown(app) && p.intraday.valid && p.intraday.chartArea.contains(x, y)) {

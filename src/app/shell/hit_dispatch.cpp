@@ -1,4 +1,5 @@
 #include "app/shell/hit_dispatch.h"
+#include "app/trading/trading_panel.h"
 
 #include "app/app_state.h"
 #include "app/bars/bar_actions.h"
@@ -41,6 +42,7 @@ void toggleIntradaySubPanels(AppState& app) {
 // Clears the panels' inputs and focus; with the training state also the game and the replay.
 void resetPanelInputs(AppState& app, bool withTraining) {
   app.fields.focus = FieldId::None;
+  resetTradingPanelInputs(app);
   if (withTraining) {
     if (app.train.active) trnEnd(app);
     replayStop(app);
@@ -114,6 +116,7 @@ bool runHitArea(AppState& app, const HitArea& h) {
       return false;
     }
     default:
+      if (runTradingPanelHit(app, h)) return true;
       // The indicator pickers (kinds 500-502, 505-507) arrive with the indicator dialogs.
       return runBarAction(app, h);
   }

@@ -10,6 +10,7 @@
 #include "app/bars/training_bar.h"
 #include "app/game/training_ops.h"
 #include "app/live/live_load.h"
+#include "app/trading/trading_panel.h"
 #include "chart/chart_navigation.h"
 #include "platform/text.h"
 #include "ui/text_field.h"
@@ -51,15 +52,17 @@ void setPeriod(AppState& app, int period) {
 
 // The K-line game's keys: tab 2, a game running, no field taking the keys.
 bool gameKey(AppState& app, int key, unsigned mods) {
-  if (app.mode.tradeTab != TradeTab::KlineTraining || !app.train.active || fieldFocused(app) || mods) return false;
+  // The trading view's order entry (field 1) takes no typing: the game keeps its keys beside it.
+  const bool typing = fieldFocused(app) && app.fields.focus != FieldId::OrderEntry;
+  if (app.mode.tradeTab != TradeTab::KlineTraining || !app.train.active || typing || mods) return false;
   switch (key) {
     case KeyEnter:
     case KeySpace: trainNextBar(app); return true;
     case KeyLeft: trainBackBar(app); return true;
     case 'A': trnAutoplay(app); return true;
     case 'D': trnReveal(app); return true;
-    case 'B': trainTrade(app, true); return true;
-    case 'S': trainTrade(app, false); return true;
+    case 'B': tradeFromForm(app, true); return true;
+    case 'S': tradeFromForm(app, false); return true;
     default: return false;
   }
 }
@@ -170,9 +173,14 @@ bool chartKey(AppState& app, int key) {
 bool tradingViewKey(AppState& app, int key) {
   switch (key) {
     case KeyEscape:
-      // The order form's fields arrive with the trading window; Esc closes the view.
       app.view.tradeView = false;
       leavePanelField(app.fields);
+      return true;
+    case KeyBackspace:
+      tradingPanelBackspace(app);
+      return true;
+    case KeyEnter:
+      // The order form's boxes confirm nothing.
       return true;
     case KeyPageUp:
     case KeyPageDown:
@@ -220,6 +228,7 @@ bool onKeyDown(AppState& app, int key, unsigned mods) {
 
 bool onChar(AppState& app, char32_t ch) {
   if (ch < 32 || ch > 126) return false;
+  if (tradingPanelChar(app, ch)) return true;
   // A focused field takes every printable character, whether its rule keeps it or not.
   if (FieldId f = typingField(app); f != FieldId::None) {
     fieldTypeChar(*fieldText(app.fields, f), fieldRule(f), ch);

@@ -17,6 +17,7 @@
 #include "app/bars/toolbar.h"
 #include "chart/chart_layout.h"
 #include "app/shell/timers.h"
+#include "app/trading/trading_panel.h"
 #include "chart/chart_navigation.h"
 #include "formula/formula_store.h"
 #include "platform/random.h"
@@ -172,7 +173,27 @@ LastPainted paintMainWindow(const AppState& app, Canvas& c) {
   c.setFont(Font{"Microsoft YaHei UI", 14, false});
   ShellLayout layout = shellLayout(w, h);
 
-  // The trading view arrives with the trading panel; until then it shows the view above it.
+  if (app.view.tradeView) {
+    // The trading panel takes the bottom of the window; the views above it end at its top.
+    const Rect panel = tradingPanelRect(app, w, h);
+    if (!app.tradePanel.panelMaximised) {
+      paintToolbar(app, c, layout.toolbar, out);
+      if (listShown(app)) {
+        Rect list = layout.quoteList;
+        list.bottom = std::max(list.top, panel.top);
+        paintQuoteList(app, c, list, out);
+      } else {
+        paintTabBar(app, c, layout.tabBar, out);
+        paintChartArea(app, c, layout, out);
+        Rect side = layout.sidePanel;
+        side.bottom = std::max(side.top, panel.top);
+        paintQuotePanel(app, c, side, &out.hitAreas);
+      }
+    }
+    paintTradingPanel(app, c, panel, out);
+    paintStatusLine(app, c, layout.statusLine, out);
+    return out;
+  }
   paintToolbar(app, c, layout.toolbar, out);
   if (listShown(app)) {
     paintQuoteList(app, c, layout.quoteList, out);
@@ -194,6 +215,7 @@ void onPaint(AppState& app, Canvas& c) {
 
 void onPaintPicture(AppState& app, Canvas& c) {
   prepareFrame(app);
+  prepareTradingPanel(app, c.width(), c.height());
   app.win.painted = paintMainWindow(app, c);
 }
 
@@ -357,6 +379,7 @@ bool toggleMaximisedPanel(AppState& app, int x, int y) {
 Repaint onMouseWheel(AppState& app, int delta, unsigned keys) {
   if (delta == 0) return Repaint::None;
   const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+  if (tradingPanelWheel(app, app.win.mouseX, app.win.mouseY, notches)) return Repaint::All;
   if (listShown(app) && !app.view.tradeView) {
     // Three rows a notch; towards the user scrolls down the list.
     int n = int(app.market.stocks.size());
@@ -381,6 +404,11 @@ Repaint onMouseWheel(AppState& app, int delta, unsigned keys) {
 MouseResult onLeftDoubleClick(AppState& app, int x, int y, unsigned keys) {
   if (toggleMaximisedPanel(app, x, y)) {
     MouseResult res = onLeftButtonDown(app, x, y, keys);
+    res.repaint = Repaint::All;
+    return res;
+  }
+  if (tradingPanelDoubleClick(app, x, y)) {
+    MouseResult res;
     res.repaint = Repaint::All;
     return res;
   }
@@ -426,8 +454,20 @@ void openMenuBarItem(AppState& app, int item, int x) {
       connectDialog(app);
       app.ui->requestRepaint();
       break;
+    case MenuReplay:
+      // Turning the view off also un-maximises the panel and leaves its fields; turning it on
+      // starts from empty inputs (the game and the replay go on).
+      if (app.view.tradeView) {
+        app.view.tradeView = false;
+        app.tradePanel.panelMaximised = false;
+        leavePanelField(app.fields);
+      } else {
+        resetTradingPanelInputs(app);
+        openTradingView(app, FieldId::None);
+      }
+      app.ui->requestRepaint();
+      break;
     default:
-      // 复盘 (trading view) arrives with the trading window.
       break;
   }
 }

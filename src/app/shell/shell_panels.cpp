@@ -70,7 +70,7 @@ void paintChartArea(const AppState& app, Canvas& c, const ShellLayout& layout, L
   // chart takes its area of the window.
   PaintTimer timer;
   const ChartContext ctx = chartContextOf(app);
-  const Rect area = chartAreaRect(c.width(), c.height(), false);
+  const Rect area = chartAreaRect(c.width(), c.height(), app.view.tradeView);
   CanvasMeasure measure(c);
   const int idx = chartInstrument(ctx);
   const StockRecord* rec = app.market.valid(idx) ? &app.market.stocks[size_t(idx)] : nullptr;

@@ -176,6 +176,12 @@ int64_t valueQuery(const AppState& app, int64_t code, int64_t arg) {
     case QOrderMode: return order(arg) ? order(arg)->mode : -1;
     case QRestingOfMode: return arg >= 0 && arg <= 2 ? restingOrders(app, int(arg)) : -1;
     case QPositionCode: return position(arg) ? codeNumber(position(arg)->code) : -1;
+    case QTradePage: return app.tradePanel.tradePage;
+    case QTradeListCount: return app.tradePanel.listCount;
+    case QTradeListTop: return app.tradePanel.tradeListTop;
+    case QOrderSide: return app.tradePanel.form.side;
+    case QOrderQty: return app.tradePanel.form.qty;
+    case QSelectedOrder: return app.tradePanel.selectedOrder;
     case QStatusLength: return int64_t(app.win.statusText.size());
     case QDataMode: return app.config.dataMode;
     case QLiveSubPanels: return app.config.fsLive.subCount;

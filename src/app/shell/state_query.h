@@ -43,8 +43,8 @@ enum ViewBit : uint32_t {
 };
 
 // Codes of QueryValue whose state exists in this build. The others answer -1 until their
-// subsystem arrives: 23 drawing count, 24 drawing tool, 70 drawings hidden, 71 trading-panel
-// page. 77-81 and 84-119 are reserved.
+// subsystem arrives: 23 drawing count, 24 drawing tool, 70 drawings hidden. 84-119 are
+// reserved.
 enum StateCode : int {
   QHistCash = 0, QLiveCash = 1, QTrainCash = 2,
   QHistPositions = 3, QLivePositions = 4, QTrainPositions = 5,
@@ -66,8 +66,12 @@ enum StateCode : int {
   QBaseline = 59, QReplayStock = 60, QTrainDi = 61, QReplayPaused = 62,
   QClockDate = 63, QClockTime = 64,  // the current tab's mode's trading clock
   QNextOrderNo = 65, QOrderNo = 66, QOrderMode = 67, QRestingOfMode = 68, QPositionCode = 69,
+  QTradePage = 71,
   QStatusLength = 72, QDataMode = 73, QLiveSubPanels = 74, QTradeMode = 75,
   QStockCode = 76,  // idx: bare code of instrument idx as an integer; -1 when not all digits
+  QTradeListCount = 77, QTradeListTop = 78,  // the trading list page shown: its rows, its first row shown
+  QOrderSide = 79, QOrderQty = 80,           // the order form: side (0 buy, 1 sell), quantity
+  QSelectedOrder = 81,                       // the selected row of today's orders, -1 none
   QLiveFetches = 82,       // successful fetches of the live instrument this run (loads and refreshes)
   QLastFetchOutcome = 83,  // the last fetch: 1 success, 0 failure, -1 none yet
   QHitTopLeft = 120, QHitBottomRight = 121,

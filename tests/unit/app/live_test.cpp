@@ -4,6 +4,7 @@
 // the real-time order clock, and the consistency note on the quote panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/list/quote_panel.h"
 #include "app/live/connect_dialog.h"
 #include "app/live/live_load.h"
+#include "app/shell/hit_dispatch.h"
 #include "app/shell/keyboard.h"
 #include "app/shell/main_window.h"
 #include "app/shell/state_query.h"
@@ -405,6 +407,30 @@ TEST(LiveRefresh, TimerRefreshesThenAFailureKeepsTheChart) {
   EXPECT_EQ(t.query(QMinuteBars, 1), 240);
   EXPECT_EQ(t.query(QLiveStock), 1);
   EXPECT_EQ(t.query(QLiveOK), 1);
+}
+
+TEST(LiveRefresh, ABuyOnTab4FillsAtTheLivePriceAndRefreshesValueIt) {
+  LiveApp t;
+  t.enterRealTime();
+  t.app.fields.liveCode = "600000";
+  loadLiveStock(t.app);
+  const double live = t.app.market.stocks[1].lastPrice;
+  ASSERT_GT(live, 0);
+  // The live price typed into the form (its default for a buy is the simulated ask, a tick
+  // above, and a limit order fills at its limit).
+  EXPECT_TRUE(runHitArea(t.app, HitArea::of(Rect{}, HitKind::TradingBuy, 0)));
+  t.app.tradePanel.form.price = double(std::llround(live * 100)) / 100;
+  EXPECT_TRUE(runHitArea(t.app, HitArea::of(Rect{}, HitKind::SubmitOrder, 0)));
+  const Account& acct = t.app.trading.accounts[ModeLive];
+  ASSERT_EQ(acct.deals.size(), 1u) << t.app.win.statusText;
+  EXPECT_EQ(std::llround(acct.deals[0].price * 100), std::llround(live * 100));
+  EXPECT_TRUE(t.app.trading.accounts[ModeHistory].deals.empty());
+  // A refresh brings a price the position takes.
+  t.app.market.stocks[1].lastPrice = 1;
+  for (Position& p : t.app.trading.accounts[ModeLive].positions) p.lastPrice = 1;
+  onTimer(t.app, int(TimerId::LiveFetch));
+  ASSERT_EQ(acct.positions.size(), 1u);
+  EXPECT_DOUBLE_EQ(acct.positions[0].lastPrice, live);
 }
 
 TEST(LiveRefresh, RealTimeOrdersRunOnTheRealTimeClock) {

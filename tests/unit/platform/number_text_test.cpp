@@ -77,5 +77,22 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(line, "x,\"a,b\"");
 }
 
+TEST(CsvField, AlwaysQuotedField) {
+  struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"", "\"\""},
+      {"浦发银行", "\"浦发银行\""},
+      {"10.0100", "\"10.0100\""},
+      {"a\"b,c", "\"a\"\"b,c\""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x,";
+    appendQuotedCsvField(out, c.text);
+    EXPECT_EQ(out, std::string("x,") + c.want) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace zor

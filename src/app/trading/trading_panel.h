@@ -1,0 +1,64 @@
+// The trading window: the panel below the chart in the trading view. On tabs 0, 2 and 4 a
+// broker-terminal screen (function list, button row, the order form with the book and the
+// holdings, four list pages, funds) over a summary strip; on tabs 1, 3 and 5 the records page
+// of the tab's account. Painting reads `app.tradePanel` as `prepareTradingPanel` left it; the
+// actions below are what the window's clicks, keys and commands run.
+#pragma once
+
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/hit_area.h"
+
+namespace zor {
+
+struct AppState;
+struct LastPainted;
+struct StockRecord;
+
+// The panel's rectangle in a client area of w × h: the bottom max(250, ⌊0.297 h⌋) pixels, or
+// everything below the 24-pixel title strip while maximised; the status line's 24 pixels at
+// the bottom stay the status line's.
+Rect tradingPanelRect(const AppState& app, int w, int h);
+
+// Before a paint: the rows of the list page shown, how many fit, and the first row clamped.
+void prepareTradingPanel(AppState& app, int w, int h);
+// Paints the panel into `area` and registers its hit areas.
+void paintTradingPanel(const AppState& app, Canvas& c, const Rect& area, LastPainted& out);
+
+// The order form's instrument (see formInstrument), -1 when none.
+int panelInstrument(const AppState& app);
+// The account mode of the current tab.
+int panelMode(const AppState& app);
+
+// A click on one of the panel's kinds; false for other kinds.
+bool runTradingPanelHit(AppState& app, const HitArea& h);
+// A typed character for a focused order-form box; false when no box has the keys.
+bool tradingPanelChar(AppState& app, char32_t ch);
+// Backspace for a focused order-form box; false when no box has the keys.
+bool tradingPanelBackspace(AppState& app);
+// The wheel over the list page or the records page: 3 rows a notch; false elsewhere.
+bool tradingPanelWheel(AppState& app, int x, int y, int notches);
+// A double click on a holdings or orders row; false elsewhere.
+bool tradingPanelDoubleClick(AppState& app, int x, int y);
+// A right click on a holdings or orders row: selects it and shows its menu; false elsewhere.
+bool tradingPanelContextMenu(AppState& app, int x, int y);
+
+// Commands 8000 (continue from the selected holding) and 8100 (cancel the selected order).
+void continueFromHolding(AppState& app);
+void cancelSelectedOrder(AppState& app);
+
+// B and S of the K-line game (and the form's submit on tab 2): the form's quantity, 100 when
+// empty, goes to the game's trade, then an equity sample.
+void tradeFromForm(AppState& app, bool buy);
+
+// Exports list `type` (1..4) through the save dialog. Returns the status text ("" when the
+// dialog was cancelled).
+void exportTradeList(AppState& app, int type);
+// Writes an export to `path`; false with the error box's text in `error` when it failed.
+bool writeTradeExport(AppState& app, int type, const std::string& path, int& rows, std::string& error);
+
+// The panel's part of resetting the inputs: typed texts and selections emptied.
+void resetTradingPanelInputs(AppState& app);
+
+}  // namespace zor

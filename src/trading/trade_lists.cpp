@@ -1,0 +1,166 @@
+#include "trading/trade_lists.h"
+
+#include "data/market.h"
+#include "platform/csv.h"
+#include "platform/text.h"
+#include "trading/order_form.h"
+
+namespace zor {
+
+namespace {
+
+bool inRange(int date, int from, int to) { return (from <= 0 || date >= from) && (to <= 0 || date <= to); }
+
+constexpr const char* kMaskedName = "******";
+
+const char* sideWord(int side) { return side == 1 ? "卖出" : "买入"; }
+
+std::string dateText(int date, bool masked) { return masked ? "********" : strPrintf("%08d", date); }
+
+std::string fee(int64_t cents) { return strPrintf("%.2f", yuanOf(cents)); }
+
+}  // namespace
+
+TradeList buildTradeList(const TradingState& s, int mode, int type, const TradeListFilter& f) {
+  TradeList l;
+  l.type = type;
+  l.maskedCode = f.maskedCode;
+  const Account& a = s.accounts[size_t(mode)];
+  if (type == ListTodayOrders) {
+    for (ListedOrder& o : mergedOrders(s.book, a, mode)) {
+      if (o.order.date != f.today) continue;
+      if (f.hideCancelled && o.order.status == OrderCancelled) continue;
+      l.orders.push_back(std::move(o));
+    }
+    return l;
+  }
+  DerivedLists d = derivedFromDeals(a, mode);
+  if (type == ListHistoryOrders) {
+    for (Order& o : d.orders)
+      if (inRange(o.date, f.rangeFrom, f.rangeTo)) l.orders.push_back({std::move(o), true});
+    return l;
+  }
+  for (Fill& x : d.fills) {
+    bool keep = type == ListTodayFills ? x.date == f.today : inRange(x.date, f.rangeFrom, f.rangeTo);
+    if (keep) l.fills.push_back(std::move(x));
+  }
+  return l;
+}
+
+const TradeListColumns& tradeListColumns(int type) {
+  static const TradeListColumns todayOrders{
+      {"委托时间", "代码", "名称", "买卖标志", "状态说明", "委托价格", "委托数量", "委托编号", "成交价格", "成交数量",
+       "报价方式", "委托类别", "股东代码"},
+      {0, 57, 114, 171, 228, 285, 342, 399, 456, 513, 570, 627, 684, 741}};
+  static const TradeListColumns historyOrders{
+      {"委托日期", "委托时间", "代码", "名称", "买卖标志", "状态说明", "委托价格", "委托数量", "委托编号", "成交价格",
+       "成交数量", "报价方式", "委托类别", "股东代码"},
+      {0, 57, 114, 171, 228, 285, 342, 399, 456, 513, 570, 627, 684, 741, 798}};
+  static const TradeListColumns todayFills{
+      {"成交时间", "代码", "名称", "买卖标志", "成交价格", "成交数量", "成交金额", "成交编号", "委托编号", "股东代码",
+       "成交类型", "佣金", "规费", "印花税", "过户费", "费用合计"},
+      {0, 132, 189, 246, 303, 360, 417, 474, 531, 588, 645, 704, 794, 884, 974, 1064, 1154}};
+  static const TradeListColumns historyFills{
+      {"成交日期", "成交时间", "代码", "名称", "买卖标志", "成交价格", "成交数量", "成交编号", "委托编号", "股东代码",
+       "成交金额", "净佣金", "规费", "印花税", "过户费", "其他费", "费用合计", "备注"},
+      {0, 68, 129, 188, 249, 309, 367, 456, 545, 613, 682, 739, 799, 859, 919, 979, 1039, 1099, 1159}};
+  switch (type) {
+    case ListHistoryOrders: return historyOrders;
+    case ListTodayFills: return todayFills;
+    case ListHistoryFills: return historyFills;
+    default: return todayOrders;
+  }
+}
+
+std::string listTimeText(int minutes, int64_t number) {
+  int t = minutes < 0 ? 0 : minutes;
+  long long sec = number % 60;
+  if (sec < 0) sec += 60;
+  return strPrintf("%02d:%02d:%02lld", t / 60, t % 60, sec);
+}
+
+void tradeListCells(const TradeList& l, size_t row, std::vector<std::string>& cells) {
+  cells.clear();
+  if (l.type <= ListHistoryOrders) {
+    const Order& o = l.orders[row].order;
+    const bool masked = !l.maskedCode.empty() && sameCode(o.code, l.maskedCode);
+    if (l.type == ListHistoryOrders) cells.push_back(dateText(o.date, masked));
+    cells.push_back(listTimeText(o.time, o.orderNo));
+    cells.push_back(masked ? kMaskedName : bareFormCode(o.code));
+    cells.push_back(masked ? kMaskedName : o.name);
+    cells.push_back(sideWord(o.side));
+    cells.push_back(orderStatusWord(o.status));
+    cells.push_back(strPrintf("%.4f", o.price));
+    cells.push_back(strPrintf("%lld", (long long)o.qty));
+    cells.push_back(strPrintf("%lld", (long long)o.orderNo));
+    cells.push_back(strPrintf("%.4f", o.filledQty >= 1 ? o.price : 0.0));
+    cells.push_back(strPrintf("%lld", (long long)o.filledQty));
+    cells.push_back("限价");
+    cells.push_back("普通");
+    cells.push_back(listHolderAccount(o.code));
+    return;
+  }
+  const Fill& x = l.fills[row];
+  const bool masked = !l.maskedCode.empty() && sameCode(x.code, l.maskedCode);
+  const std::string code = masked ? kMaskedName : bareFormCode(x.code);
+  const std::string name = masked ? kMaskedName : x.name;
+  const std::string qty = strPrintf("%.2f", double(x.side == 1 ? -x.qty : x.qty));
+  const std::string fillNo = strPrintf("0102000%09lld", (long long)x.fillNo);
+  const std::string orderNo = strPrintf("%lld", (long long)x.orderNo);
+  if (l.type == ListTodayFills) {
+    cells = {listTimeText(x.time, x.fillNo), code, name, sideWord(x.side), strPrintf("%.4f", x.price), qty,
+             fee(x.amountCents), fillNo, orderNo, listHolderAccount(x.code), sideWord(x.side),
+             fee(x.fees.commission), fee(x.fees.regulatoryFee), fee(x.fees.stampDuty), fee(x.fees.transferFee),
+             fee(x.fees.totalFee)};
+    return;
+  }
+  cells = {dateText(x.date, masked), listTimeText(x.time, x.fillNo), code, name, sideWord(x.side),
+           strPrintf("%.4f", x.price), qty, fillNo, orderNo, listHolderAccount(x.code), fee(x.amountCents),
+           fee(x.fees.commission), fee(x.fees.regulatoryFee), fee(x.fees.stampDuty), fee(x.fees.transferFee),
+           fee(x.fees.otherFee), fee(x.fees.totalFee), sideWord(x.side)};
+}
+
+const char* tradeListName(int type) {
+  switch (type) {
+    case ListHistoryOrders: return "历史委托";
+    case ListTodayFills: return "当日成交";
+    case ListHistoryFills: return "历史成交";
+    default: return "当日委托";
+  }
+}
+
+std::string exportRangeSuffix(int type, int from, int to) {
+  if (!isHistoryList(type)) return "";
+  if (from <= 0 && to <= 0) return "_全部";
+  if (from <= 0) return strPrintf("_至%08d", to);
+  if (to <= 0) return strPrintf("_%08d起", from);
+  return strPrintf("_%08d-%08d", from, to);
+}
+
+std::string exportFileName(int type, int from, int to, const LocalTime& now) {
+  return strPrintf("导出_%s%s_%04d%02d%02d_%02d%02d%02d.csv", tradeListName(type),
+                   exportRangeSuffix(type, from, to).c_str(), now.year, now.month, now.day, now.hour, now.minute,
+                   now.second);
+}
+
+std::string exportCsvBytes(const TradeList& l) {
+  std::string out = "\xEF\xBB\xBF";
+  auto line = [&out](const auto& fields) {
+    bool first = true;
+    for (const auto& f : fields) {
+      if (!first) out += ',';
+      first = false;
+      appendQuotedCsvField(out, f);
+    }
+    out += '\n';
+  };
+  line(tradeListColumns(l.type).headers);
+  std::vector<std::string> cells;
+  for (size_t i = 0; i < l.size(); ++i) {
+    tradeListCells(l, i, cells);
+    line(cells);
+  }
+  return out;
+}
+
+}  // namespace zor

@@ -1,0 +1,279 @@
+// The trading panel driven as the window drives it: painted on the recording canvas, clicked
+// through its hit areas, typed into, and its export written through the save dialog.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/shell/hit_dispatch.h"
+#include "app/shell/keyboard.h"
+#include "app/shell/main_window.h"
+#include "app/shell/state_query.h"
+#include "app/trading/trading_panel.h"
+#include "fake_dialog_host.h"
+#include "platform/file_io.h"
+#include "platform/keys.h"
+#include "recording_canvas.h"
+#include "temp_dir.h"
+#include "test_ui.h"
+
+namespace zor {
+namespace {
+
+struct Fixture {
+  AppState app;
+  TestUi ui;
+  FakeDialogHost dialogs;
+  TempDir dir{"zorpanel"};
+  explicit Fixture() {
+    app.ui = &ui;
+    app.win.dialogs = &dialogs;
+    app.trading.dir = dir.path();
+    app.config.exeDir = dir.path();
+    const char* codes[] = {"600000", "000001", "510300"};
+    const double prices[] = {10.00, 12.00, 4.000};
+    for (int i = 0; i < 3; ++i) {
+      StockRecord s;
+      s.code = codes[i];
+      s.market = i == 1 ? 0 : 1;
+      s.name = "股票" + std::to_string(i);
+      s.index = i;
+      s.lastPrice = s.prevClose = prices[i];
+      DayBar b;
+      b.setDate(20240102);
+      b.open = b.high = b.low = b.close = prices[i];
+      s.k.push_back(b);
+      s.dayLoaded = s.minLoaded = true;  // nothing to load from disk
+      app.market.stocks.push_back(s);
+    }
+    app.view.listView = false;
+    app.view.curIdx = 0;
+    openTradingView(app, FieldId::None);
+  }
+  int width = 1920, height = 1040;  // the window's client size, kept for the paints after clicks
+  void paint(int w, int h) {
+    width = w, height = h;
+    paint();
+  }
+  void paint() {
+    RecordingCanvas c(width, height);
+    onPaintPicture(app, c);
+  }
+  const HitArea* find(HitKind kind, int index = -1) const {
+    for (const HitArea& h : app.win.painted.hitAreas)
+      if (h.kind == kind && (index < 0 || h.index == index)) return &h;
+    return nullptr;
+  }
+  // Clicks the painted element, then paints again as the window would.
+  void click(HitKind kind, int index = -1) {
+    const HitArea* h = find(kind, index);
+    ASSERT_NE(h, nullptr) << hitKindValue(kind) << " " << index;
+    onLeftButtonDown(app, (h->left + h->right) / 2, (h->top + h->bottom) / 2, 0);
+    paint();
+  }
+  void type(const std::string& s) {
+    for (char c : s) onChar(app, char32_t(c));
+  }
+  int64_t query(int code) { return queryState(app, QueryValue, uint64_t(code), 0); }
+};
+
+TEST(TradingPanel, HeightRule) {
+  struct {
+    int h;
+    bool maximised;
+    int top;
+  } cases[] = {
+      {740, false, 740 - 250},              // the 250-pixel floor
+      {1040, false, 1040 - 308},            // ⌊0.297 × 1040⌋
+      {1040, true, 24},                     // below the title strip
+      {200, false, 24},                     // never over the title strip
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app.tradePanel.panelMaximised = c.maximised;
+    Rect r = tradingPanelRect(f.app, 1200, c.h);
+    EXPECT_EQ(r.top, c.top) << c.h;
+    EXPECT_EQ(r.bottom, std::max(24, c.h - 24)) << c.h;  // the status line stays
+  }
+}
+
+TEST(TradingPanel, EveryElementLiesInANarrowWindow) {
+  Fixture f;
+  for (int page : {0, 1, 2, 3, 4, 5}) {
+    f.app.tradePanel.tradePage = page;
+    f.paint(1200, 740);
+    for (HitKind k : {HitKind::TradingBuy, HitKind::TradingReleaseT1, HitKind::FunctionItemFirst, HitKind::PanelClose}) {
+      const HitArea* h = f.find(k);
+      ASSERT_NE(h, nullptr) << page << " " << hitKindValue(k);
+      EXPECT_LE(h->right, 1200);
+    }
+    if (isListPage(page)) {
+      for (HitKind k : {HitKind::ExportAll, HitKind::NextPage, HitKind::FirstPage}) {
+        const HitArea* h = f.find(k);
+        ASSERT_NE(h, nullptr) << page;
+        EXPECT_GE(h->left, 600) << page;  // still the right-hand side
+        EXPECT_LE(h->right, 1200) << page;
+      }
+      EXPECT_EQ(f.find(HitKind::ExportAll)->index, page);
+      EXPECT_EQ(f.find(HitKind::RangeStart) != nullptr, isHistoryList(page));
+    }
+    EXPECT_EQ(f.find(HitKind::SubmitOrder) != nullptr, page == 0);
+  }
+  EXPECT_EQ(f.query(QTradePage), 5);
+}
+
+TEST(TradingPanel, FunctionListAndButtonsChoosePagesAndSides) {
+  Fixture f;
+  f.paint();
+  struct {
+    HitKind kind;
+    int page, side;
+  } steps[] = {
+      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 2), PageTodayOrders, 0},
+      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 5), PageHistoryFills, 0},
+      {HitKind::TradingSell, PageOrderForm, 1},
+      {HitKind::TradingTodayFills, PageTodayFills, 1},
+      {HitKind::TradingFormPage, PageOrderForm, 1},
+      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 0), PageOrderForm, 0},
+      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 6), PageFunds, 0},
+      {HitKind::TradingCancelAll, PageTodayOrders, 0},
+  };
+  for (const auto& s : steps) {
+    f.click(s.kind);
+    EXPECT_EQ(f.query(QTradePage), s.page) << hitKindValue(s.kind);
+    EXPECT_EQ(f.query(QOrderSide), s.side) << hitKindValue(s.kind);
+  }
+}
+
+TEST(TradingPanel, TypingSpinnersAndFractionsOnTheForm) {
+  Fixture f;
+  f.paint();
+  f.click(HitKind::CodeBox);
+  EXPECT_EQ(f.app.fields.focus, FieldId::OrderCode);
+  f.type("sz000001");
+  EXPECT_EQ(f.app.tradePanel.form.code, "000001");
+  EXPECT_EQ(panelInstrument(f.app), 1);
+  onKeyDown(f.app, KeyBackspace, 0);
+  EXPECT_EQ(f.app.tradePanel.form.codeText, "sz00000");
+  EXPECT_EQ(f.app.tradePanel.form.code, "600000");  // the only code ending in 00000
+  f.type("1");
+  EXPECT_EQ(panelInstrument(f.app), 1);
+
+  f.click(HitKind::PriceUp);
+  f.click(HitKind::PriceUp);
+  EXPECT_DOUBLE_EQ(f.app.tradePanel.form.price, 12.03);  // 12.01 shown, two steps up
+
+  f.click(HitKind::QtyBox);
+  f.type("3x00");
+  EXPECT_EQ(f.query(QOrderQty), 300);
+  f.click(HitKind::QtyUp);
+  EXPECT_EQ(f.query(QOrderQty), 400);
+
+  // Esc closes the view and leaves the field.
+  onKeyDown(f.app, KeyEscape, 0);
+  EXPECT_FALSE(f.app.view.tradeView);
+  EXPECT_EQ(f.app.fields.focus, FieldId::None);
+}
+
+TEST(TradingPanel, RestingOrderListedCancelledByDoubleClickAndHidden) {
+  Fixture f;
+  f.paint();
+  f.click(HitKind::PriceBox);
+  f.type("9.50");
+  f.click(HitKind::SubmitOrder);  // empty quantity: 100 shares
+  ASSERT_EQ(f.app.trading.book.orders.size(), 1u);
+  EXPECT_EQ(f.app.trading.book.orders[0].qty, 100);
+  EXPECT_EQ(f.app.trading.book.orders[0].status, OrderResting);
+  EXPECT_TRUE(f.ui.boxes.empty());
+
+  f.click(HitKind(hitKindValue(HitKind::FunctionItemFirst) + 2));
+  EXPECT_EQ(f.query(QTradeListCount), 1);
+  const HitArea* row = f.find(HitKind::OrderRow, 0);
+  ASSERT_NE(row, nullptr);
+  onLeftDoubleClick(f.app, row->left + 5, row->top + 5, 0);
+  EXPECT_EQ(f.app.trading.book.orders[0].status, OrderCancelled);
+  f.paint();
+  EXPECT_EQ(f.query(QTradeListCount), 0);  // hidden while "不展示撤单" is ticked
+  f.click(HitKind::HideCancelledBox);
+  EXPECT_EQ(f.query(QTradeListCount), 1);
+}
+
+TEST(TradingPanel, SubmitWithoutInstrumentAsksForOne) {
+  Fixture f;
+  f.app.view.curIdx = -1;
+  f.app.view.listView = true;  // no chart: curIdx may stay invalid
+  f.paint();
+  f.app.view.curIdx = 99;
+  runTradingPanelHit(f.app, HitArea{0, 0, 1, 1, HitKind::SubmitOrder, 0});
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].caption, "下单");
+  EXPECT_EQ(f.ui.boxes[0].text, "请先双击持仓行，联动要交易的标的。");
+  EXPECT_TRUE(f.app.trading.book.orders.empty());
+}
+
+TEST(TradingPanel, ExportThroughTheSaveDialog) {
+  Fixture f;
+  f.paint();
+  f.click(HitKind::SubmitOrder);  // a buy at 10.01 fills at once
+  ASSERT_EQ(f.app.trading.accounts[ModeHistory].deals.size(), 1u);
+  f.click(HitKind::TradingTodayFills);
+  EXPECT_EQ(f.query(QTradeListCount), 1);
+
+  f.dialogs.file = f.dir.file("fills.csv");
+  f.click(HitKind::ExportAll, ListTodayFills);
+  ASSERT_EQ(f.dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(f.dialogs.fileRequests[0].title, "导出全部");
+  EXPECT_EQ(f.dialogs.fileRequests[0].defaultExtension, "csv");
+  EXPECT_EQ(f.dialogs.fileRequests[0].fileName.rfind("导出_当日成交_", 0), 0u);
+  std::string bytes;
+  ASSERT_TRUE(readFile(f.dir.file("fills.csv"), bytes));
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF\"成交时间\"", 0), 0u);
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "已导出 1 条记录。\n\n文件已保存到：\n" + f.dir.file("fills.csv"));
+
+  // A folder that does not exist: the error box, and no file under the name.
+  const std::string bad = f.dir.file("missing/fills.csv");
+  f.dialogs.file = bad;
+  f.click(HitKind::ExportAll, ListTodayFills);
+  ASSERT_EQ(f.ui.boxes.size(), 2u);
+  EXPECT_EQ(f.ui.boxes[1].caption, "导出全部");
+  EXPECT_EQ(f.ui.boxes[1].text, "导出失败：无法创建文件（请检查所选目录的写权限）。");
+  EXPECT_FALSE(fileExists(bad));
+
+  // Cancelled: nothing at all.
+  f.dialogs.file.reset();
+  f.click(HitKind::ExportAll, ListTodayFills);
+  EXPECT_EQ(f.ui.boxes.size(), 2u);
+}
+
+TEST(TradingPanel, PagingAndTheWheelStayInsideTheList) {
+  Fixture f;
+  Account& a = f.app.trading.accounts[ModeHistory];
+  for (int i = 0; i < 50; ++i) {
+    Deal d;
+    d.code = "600000", d.name = "股票0", d.price = 10, d.qty = 100, d.amountCents = 100000, d.feeCents = 500;
+    d.date = 20240102, d.time = 600 + i;
+    a.deals.push_back(d);
+  }
+  f.app.tradePanel.tradePage = PageTodayFills;
+  f.paint(1200, 740);
+  const int rows = f.app.tradePanel.listRows;
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(f.query(QTradeListCount), 50);
+  f.click(HitKind::NextPage);
+  EXPECT_EQ(f.query(QTradeListTop), rows);
+  for (int i = 0; i < 30; ++i) f.click(HitKind::NextPage);
+  f.paint(1200, 740);
+  EXPECT_EQ(f.query(QTradeListTop), 50 - rows);  // clamped before the paint
+  f.click(HitKind::FirstPage);
+  EXPECT_EQ(f.query(QTradeListTop), 0);
+  const Rect panel = tradingPanelRect(f.app, 1200, 740);
+  f.paint(1200, 740);
+  EXPECT_TRUE(tradingPanelWheel(f.app, 400, panel.top + 100, -1));  // towards the user: down
+  EXPECT_EQ(f.query(QTradeListTop), 3);
+  EXPECT_TRUE(tradingPanelWheel(f.app, 400, panel.top + 100, 5));
+  EXPECT_EQ(f.query(QTradeListTop), 0);
+}
+
+}  // namespace
+}  // namespace zor
