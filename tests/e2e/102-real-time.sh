@@ -11,11 +11,13 @@ qs="$ZOR_BUILD/tools/quote_server/quote_server.exe"
 d=$(app_dir app)
 (cd "$d" && wine "$gen" --out data --count 20 --years 1 --minute-days 3 --layouts dat </dev/null >>"$E2E_DIR/wine.log" 2>&1)
 
-# The first Shanghai instrument and the last day of its minutes: the server's trading day.
+# The first Shanghai instrument and its last day (minutes cover the last three): the server's
+# trading day.
 code=$(cd "$d" && wine "$cli" list --dat 'data\dat' </dev/null 2>/dev/null | tr -d '\r' | cut -d, -f2 | sed 's/^s[hz]//' |
   grep -m1 '^6[0-9]\{5\}$')
 [ -n "$code" ] || fail "no Shanghai instrument in the sample market"
-day=$(cd "$d" && wine "$cli" bars --dat 'data\dat' --mode 0 "$code" 1m </dev/null 2>/dev/null | tr -d '\r' | tail -1 | cut -c1-8)
+day=$(cd "$d" && wine "$cli" bars --dat 'data\dat' "$code" day </dev/null 2>/dev/null | tr -d '\r' | cut -d, -f1 |
+  grep '^[0-9]\{8\}$' | tail -1)
 echo "real-time $code on $day"
 
 # A port nobody listens on, for the refused test.
