@@ -87,14 +87,16 @@ minutes=$(zc q98 33 "$idx")
 [ "$minutes" -gt 0 ] || fail "no minutes loaded"
 status=$(zc text 2 | tr -d '\r')
 echo "status: $status"
-case "$status" in "已加载 $code 实时分时 $minutes 条 + 日K "*"(服务器=127.0.0.1:$QS_PORT, 末价="*) ;; *) fail "load status: $status" ;; esac
-expect_eq "$(zc q98 82)" 1 "one fetch"
+case "$status" in "已加载 $code 实时分时 "*" 条 + 日K "*"(服务器=127.0.0.1:$QS_PORT, 末价="*) ;; *) fail "load status: $status" ;; esac
+# The load counts one fetch; the refresh timer may already have added its own.
+fetches=$(zc q98 82)
+[ "$fetches" -ge 1 ] || fail "the load counted no fetch: $fetches"
 expect_eq "$(zc q98 83)" 1 "the fetch succeeded"
 sleep 0.5
 shot loaded
 
 # The timer refreshes every 3 to 6 s, and the server's clock brings a new minute every 5 s.
-wait_change 1 15 zc q98 82 >/dev/null
+wait_change "$fetches" 15 zc q98 82 >/dev/null
 grown=$(wait_change "$minutes" 30 zc q98 33 "$idx")
 echo "minutes: $minutes -> $grown"
 expect_eq "$(zc q98 83)" 1 "the refresh succeeded"
