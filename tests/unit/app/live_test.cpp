@@ -63,6 +63,7 @@ struct LiveApp {
     app.ui = &ui;
     app.win.dialogs = &host;
     app.config.exeDir = dir.path();
+    app.trading.dir = dir.path();
     app.config.serverHost = "127.0.0.1";
     app.config.serverPort = server.port();
     StockRecord a;
