@@ -17,8 +17,8 @@ enum class FieldId : int {
   OrderEntry = 1,  // the trading view's order entry
   ReplayDate = 2,  // the toolbar's date field
   ReplayCode = 3,  // the toolbar's code field
-  // The fields below take no typing yet: they arrive with their windows.
   LiveCode = 4,    // the real-time row's code field
+  // The fields below take no typing yet: they arrive with their windows.
   OrderCode = 5,   // the order form's code box
   OrderPrice = 6,  // its price box
   OrderQty = 7,    // its quantity box
@@ -34,6 +34,7 @@ struct UiFields {
   std::string qtyText;
   std::string dateBox;     // the toolbar's date field, at most 8 digits: the day to replay or view
   std::string replayCode;  // the toolbar's code field
+  std::string liveCode;    // the real-time row's code field: the code to load from the quote server
 };
 
 constexpr bool isTrainingField(FieldId f) { return f == FieldId::TrainCode || f == FieldId::TrainDate; }
@@ -61,6 +62,7 @@ constexpr FieldRule fieldRule(FieldId f) {
     case FieldId::TrainDate:
     case FieldId::ReplayDate: return kDateFieldRule;
     case FieldId::TrainCode:
+    case FieldId::LiveCode:
     case FieldId::ReplayCode: return FieldRule{FieldChars::DigitsLowercase, 9, 0, false};
     default: return FieldRule{};
   }
@@ -73,6 +75,7 @@ inline std::string* fieldText(UiFields& u, FieldId f) {
     case FieldId::TrainDate: return &u.dateInput;
     case FieldId::ReplayDate: return &u.dateBox;
     case FieldId::ReplayCode: return &u.replayCode;
+    case FieldId::LiveCode: return &u.liveCode;
     default: return nullptr;
   }
 }

@@ -22,6 +22,8 @@ enum class HitKind : int {
   SubIndicatorButton = 3,   // index 0 MACD, 1 KDJ, 2 RSI, 3 VOL
   ChartKindButton = 5,    // index 0 K-line, 1 intraday
   QuoteRow = 6,           // index: instrument index (never a view position)
+  LiveCodeField = 7,      // the real-time row's code field
+  LiveLoadButton = 8,     // its "加载": loads the typed code from the quote server
   OpenTradingView = 9,
   RealTimeTrading = 10,
   HistoryTrading = 11,
@@ -138,6 +140,7 @@ constexpr bool isPressReleaseKind(HitKind k) {
     case HitKind::ReplayNextDay:
     case HitKind::ReplayPause:
     case HitKind::F12Trading:
+    case HitKind::LiveLoadButton:
       return true;
     default:
       return false;

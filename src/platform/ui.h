@@ -56,6 +56,9 @@ class UiServices {
   virtual int messageBox(std::string_view text, std::string_view caption, unsigned flags) = 0;
   // Asks for the main window to be repainted soon.
   virtual void requestRepaint() = 0;
+  // Repaints the main window before returning: for a text that must show before a step that
+  // blocks the GUI thread ("正在连接…").
+  virtual void repaintNow() { requestRepaint(); }
   // Starts (or restarts) a timer of the main window; its ticks arrive through the window.
   virtual void setTimer(TimerId id, unsigned intervalMs) = 0;
   virtual void killTimer(TimerId id) = 0;

@@ -92,6 +92,12 @@ void Win32Ui::requestRepaint() {
   if (window_) InvalidateRect(window_, nullptr, FALSE);
 }
 
+void Win32Ui::repaintNow() {
+  if (!window_) return;
+  InvalidateRect(window_, nullptr, FALSE);
+  UpdateWindow(window_);
+}
+
 void Win32Ui::setTimer(TimerId id, unsigned intervalMs) {
   if (window_) SetTimer(window_, UINT_PTR(id), intervalMs, nullptr);
 }

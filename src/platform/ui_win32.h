@@ -27,6 +27,7 @@ class Win32Ui : public UiServices {
 
   int messageBox(std::string_view text, std::string_view caption, unsigned flags) override;
   void requestRepaint() override;
+  void repaintNow() override;
   void setTimer(TimerId id, unsigned intervalMs) override;
   void killTimer(TimerId id) override;
   bool setClipboardText(std::string_view text) override;

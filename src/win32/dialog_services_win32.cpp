@@ -35,6 +35,7 @@ int DialogUi::messageBox(std::string_view text, std::string_view caption, unsign
 }
 
 void DialogUi::requestRepaint() { app_.requestRepaint(); }
+void DialogUi::repaintNow() { app_.repaintNow(); }
 void DialogUi::setTimer(TimerId id, unsigned intervalMs) { app_.setTimer(id, intervalMs); }
 void DialogUi::killTimer(TimerId id) { app_.killTimer(id); }
 bool DialogUi::setClipboardText(std::string_view text) { return app_.setClipboardText(text); }

@@ -26,6 +26,7 @@ class DialogUi : public UiServices {
   void setOwner(HWND owner) { owner_ = owner; }
   int messageBox(std::string_view text, std::string_view caption, unsigned flags) override;
   void requestRepaint() override;
+  void repaintNow() override;
   void setTimer(TimerId id, unsigned intervalMs) override;
   void killTimer(TimerId id) override;
   bool setClipboardText(std::string_view text) override;

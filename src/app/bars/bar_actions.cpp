@@ -4,6 +4,7 @@
 #include "app/list/quote_list.h"
 #include "app/game/replay_ops.h"
 #include "app/bars/training_bar.h"
+#include "app/live/live_load.h"
 
 namespace zor {
 
@@ -63,6 +64,12 @@ bool runBarAction(AppState& app, const HitArea& h) {
       return true;
     case HitKind::ReplayDateField:
       replayAskDateField(app);
+      return true;
+    case HitKind::LiveCodeField:
+      app.fields.focus = FieldId::LiveCode;
+      return true;
+    case HitKind::LiveLoadButton:
+      loadLiveStock(app);
       return true;
     default:
       return runTrainingBarAction(app, h);

@@ -30,8 +30,20 @@ constexpr TextFieldStyle kFieldStyle{
     .caretWhenEmpty = false,
 };
 
+// The real-time row: its caption, the code field and "加载" (Enter in the field loads too), and
+// "F12交易" at the right. The caption is dark like the replay row's labels: the bar's light
+// grey would leave it unreadable on the bar's fill.
 void realTimeRow(const AppState& app, Canvas& c, const Rect& area, LastPainted& out) {
-  c.text(20, area.top + (area.height() - 16) / 2, "实时行情", rgb(235, 235, 235));
+  c.text(20, area.top + (area.height() - 16) / 2, "实时行情", kDarkText);
+  const UiFields& f = app.fields;
+  paintTextField(c, kFieldStyle,
+                 TextFieldView{liveCodeFieldRect(area), f.liveCode, "输入代码", f.focus == FieldId::LiveCode,
+                               app.win.blink, HitRef{HitKind::LiveCodeField, 4}},
+                 out.hitAreas);
+  CanvasMeasure m(c);
+  std::vector<BarButton> buttons = realTimeRowLayout(area, m);
+  c.setFont(barFont());
+  paintBarButtons(c, app.win.hover, app.win.pressed, buttons, out.hitAreas);
   int tw = textWidth(c, "F12交易");
   int top = area.top + (area.height() - 22) / 2;
   Rect r{area.right - tw - 24, top, area.right - 8, top + 22};
@@ -108,6 +120,19 @@ std::vector<BarButton> tabBarLayout(const ChartView& v, bool trainingTab, const 
   x = button(x + 115, "Vol", 12, HitKind::ToggleVolumePanel, 0, v.showVol) + 4;
   button(x, "Sub", 12, HitKind::ToggleSubPanel, 0, v.showSub);
   return out;
+}
+
+Rect liveCodeFieldRect(const Rect& area) {
+  const int top = area.top + (area.height() - 24) / 2;
+  return Rect{92, top, 172, top + 24};
+}
+
+std::vector<BarButton> realTimeRowLayout(const Rect& area, TextMeasure& m) {
+  const Font font = barFont();
+  const Rect field = liveCodeFieldRect(area);
+  const int load = field.right + 8;
+  return {BarButton{Rect{load, field.top, load + m.width(font, "加载") + 20, field.bottom}, "加载",
+                    HitRef{HitKind::LiveLoadButton, 0}, false, SchemeBlue}};
 }
 
 std::vector<BarButton> replayRowLayout(const ReplayState& rp, const Rect& area, TextMeasure& m) {

@@ -56,7 +56,7 @@ TradeClock historyClock(const AppState& app) {
 TradeClock AppTradingMarket::clock(int mode) const {
   switch (mode) {
     case ModeTraining: return trainingClock(app_);
-    case ModeLive: return localTradeClock(localNow());
+    case ModeLive: return localTradeClock(liveNow());
     default: return historyClock(app_);
   }
 }

@@ -635,7 +635,8 @@ void switchMode(AppState& app, int mode, int days) {
     trnEnd(app);
   }
   if (mode == 3) {
-    // The real-time connection dialog joins with the quote client.
+    // The caller then opens the connection dialog: only its successful test enters real-time
+    // trading, so nothing of the mode or tab changes here.
     app.view.trend = false;
     replayStop(app);
     app.replay.replayStockIdx = -1;

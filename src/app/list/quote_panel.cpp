@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/list/quote_list.h"
@@ -39,6 +40,24 @@ constexpr int kCardMargin = 2;     // the card keeps two pixels above the panel'
 // Where the card starts, from the panel's top, under a plan.
 int cardTop(const QuotePanelPlan& p) {
   return kBookTop + 2 * (p.levels * kRowStep + 1) + (p.quoteBlock ? kQuoteBlock : 0) + (p.fundBlock ? kFundBlock : 0);
+}
+
+constexpr Color kNoteColor = rgb(255, 160, 40);
+
+// `text` broken into lines of at most `width` pixels, between characters.
+std::vector<std::string> wrapText(Canvas& c, std::string_view text, int width) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    size_t n = decodeUtf8(text, i, cp);
+    std::string next = lines.back() + std::string(text.substr(i, n));
+    if (!lines.back().empty() && c.textSize(next).cx > width)
+      lines.emplace_back(text.substr(i, n));
+    else
+      lines.back() = std::move(next);
+    i += n;
+  }
+  return lines;
 }
 
 }  // namespace
@@ -227,6 +246,16 @@ void paintQuotePanel(const AppState& app, Canvas& c, const Rect& area, std::vect
     pair(y, "溢价", strPrintf("%.4f", premium), signColor(premium), "溢率",
          strPrintf("%.2f%%", iopv > 0.001 ? premium / iopv * 100 : 0), kOlive);
     y += kRowStep;
+    divider(y - 3);
+    y += 1;
+  }
+
+  // The real-time fetch's warning that the daily bars disagree with the live price.
+  if (!s.note.empty()) {
+    for (const std::string& line : wrapText(c, s.note, f - 8)) {
+      c.text(col.label1, y, line, kNoteColor);
+      y += kRowStep;
+    }
     divider(y - 3);
     y += 1;
   }

@@ -12,6 +12,7 @@
 #include "app/game/replay_ops.h"
 #include "app/bars/training_bar.h"
 #include "app/game/training_ops.h"
+#include "app/live/live_load.h"
 #include "app/trading/trading_panel.h"
 #include "chart/chart_navigation.h"
 #include "platform/text.h"
@@ -29,10 +30,13 @@ bool fieldFocused(const AppState& app) { return app.fields.focus != FieldId::Non
 bool trainingTab(const AppState& app) { return isKlineTrainingTab(app.mode.tradeTab); }
 
 // The focused field that takes typing where it is shown: the training bar's fields on the
-// training tabs, the toolbar's replay fields outside the trading view and those tabs.
+// training tabs, the real-time row's code field on the real-time tabs in real-time mode, the
+// toolbar's replay fields outside the trading view and those tabs.
 FieldId typingField(const AppState& app) {
   const FieldId f = app.fields.focus;
   if (isTrainingField(f)) return trainingTab(app) ? f : FieldId::None;
+  if (f == FieldId::LiveCode)
+    return isRealTimeTab(app.mode.tradeTab) && app.mode.tradeMode == TradeMode::RealTime ? f : FieldId::None;
   if (f == FieldId::ReplayDate || f == FieldId::ReplayCode)
     return !app.view.tradeView && !trainingTab(app) ? f : FieldId::None;
   return FieldId::None;
@@ -68,7 +72,7 @@ bool gameKey(AppState& app, int key, unsigned mods) {
 
 // Keys for a focused field: its own editing keys. Enter in a training field starts a game with
 // the typed values; in the toolbar's date field it locates the typed date, in its code field it
-// starts the replay. Other keys fall through only when they move the view (page, arrows, F5,
+// starts the replay; in the real-time row's code field it loads the code from the quote server. Other keys fall through only when they move the view (page, arrows, F5,
 // F12); the rest are swallowed.
 bool fieldKey(AppState& app, int key, bool& swallowed) {
   swallowed = false;
@@ -79,6 +83,9 @@ bool fieldKey(AppState& app, int key, bool& swallowed) {
     case FieldKey::Enter:
       if (isTrainingField(f)) {
         startGameFromFields(app);
+      } else if (f == FieldId::LiveCode) {
+        app.fields.focus = FieldId::None;
+        loadLiveStock(app);
       } else {
         // The date field chooses the day to look at; "开始训练" (or Enter in the code field)
         // starts its replay.

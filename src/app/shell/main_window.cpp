@@ -12,6 +12,7 @@
 #include "app/shell/shell_panels.h"
 #include "app/shell/startup.h"
 #include "app/list/quote_panel.h"
+#include "app/live/connect_dialog.h"
 #include "app/bars/index_strip.h"
 #include "app/bars/toolbar.h"
 #include "app/drawing/drawing_actions.h"
@@ -476,6 +477,10 @@ void openMenuBarItem(AppState& app, int item, int x) {
     case MenuAbout:
       aboutWindow(app);
       break;
+    case MenuDataApi:
+      connectDialog(app);
+      app.ui->requestRepaint();
+      break;
     case MenuReplay:
       // Turning the view off also un-maximises the panel and leaves its fields; turning it on
       // starts from empty inputs (the game and the replay go on).
@@ -490,7 +495,6 @@ void openMenuBarItem(AppState& app, int item, int x) {
       app.ui->requestRepaint();
       break;
     default:
-      // 数据接口 (connection dialog) arrives with the quote windows.
       break;
   }
 }
@@ -505,12 +509,6 @@ void openStock(AppState& app, int index) {
   app.view.barCount = 0;
   app.view.scrollBack = 0;
   app.list.codeEntry.clear();
-}
-
-bool isTradingTime(const LocalTime& t) {
-  if (t.weekday < 1 || t.weekday > 5) return false;
-  int hm = t.hour * 100 + t.minute;
-  return (hm >= 930 && hm <= 1130) || (hm >= 1300 && hm <= 1500);
 }
 
 }  // namespace zor

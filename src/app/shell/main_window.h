@@ -106,7 +106,4 @@ void onCommand(AppState& app, int id);
 // Like selectStock, and shows the K-line chart of that instrument on the daily period.
 void openStock(AppState& app, int index);
 
-// Monday to Friday, 09:30-11:30 or 13:00-15:00, both ends included.
-bool isTradingTime(const LocalTime& t);
-
 }  // namespace zor

@@ -7,6 +7,7 @@
 #include "app/bars/training_bar.h"
 #include "app/dialogs/training_days.h"
 #include "app/game/training_ops.h"
+#include "app/live/connect_dialog.h"
 #include "data/loaders.h"
 #include "trading/trading_state.h"
 #include "platform/clock.h"
@@ -49,6 +50,13 @@ void saveAccountsAtShutdown(AppState& app, std::vector<std::string>& problems) {
   if (!saveOrderBook(app.trading)) failed(FileOrderBook);
 }
 void applyStartMode(AppState& app, int mode) {
+  if (mode == 3) {
+    // Real-time trading starts only through the connection dialog and its successful test.
+    switchMode(app, mode);
+    connectDialog(app);
+    app.ui->requestRepaint();
+    return;
+  }
   if (mode != 2) {
     switchMode(app, mode);
     return;

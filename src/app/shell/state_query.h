@@ -43,7 +43,7 @@ enum ViewBit : uint32_t {
 };
 
 // Codes of QueryValue whose state exists in this build. The others answer -1 until their
-// subsystem arrives. 82-83 and 87-119 are reserved.
+// subsystem arrives. 87-119 are reserved.
 enum StateCode : int {
   QHistCash = 0, QLiveCash = 1, QTrainCash = 2,
   QHistPositions = 3, QLivePositions = 4, QTrainPositions = 5,
@@ -74,6 +74,8 @@ enum StateCode : int {
   QTradeListCount = 77, QTradeListTop = 78,  // the trading list page shown: its rows, its first row shown
   QOrderSide = 79, QOrderQty = 80,           // the order form: side (0 buy, 1 sell), quantity
   QSelectedOrder = 81,                       // the selected row of today's orders, -1 none
+  QLiveFetches = 82,       // successful fetches of the live instrument this run (loads and refreshes)
+  QLastFetchOutcome = 83,  // the last fetch: 1 success, 0 failure, -1 none yet
   QDraftState = 84,  // 0 no drawing being placed, 1 point 2 follows the mouse, 2 point 3 awaited
   QDrawBarShown = 85, QDrawingsLocked = 86,
   QHitTopLeft = 120, QHitBottomRight = 121,

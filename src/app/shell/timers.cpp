@@ -8,6 +8,7 @@
 #include "app/game/replay_ops.h"
 #include "app/game/order_matching.h"
 #include "app/game/training_ops.h"
+#include "app/live/live_load.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/trace_log.h"
@@ -28,13 +29,21 @@ unsigned blinkTick(AppState& app) {
   return 0;
 }
 
+// The refresh of the live instrument while the exchange is open by the real-time clock. The
+// trace lines are the message trace's; the fetch blocks the GUI thread for at most the socket
+// time-outs.
 unsigned liveFetchTick(AppState& app) {
-  bool tradingTime = isTradingTime(localNow());
+  const bool tradingTime = isTradingTime();
   if (msgTraceOn())
     traceLine("WM_TIMER_FENSHI trend=%d liveStockIdx=%d liveOK=%d stocks=%zu tradingTime=%d", int(app.view.trend),
               app.live.liveStockIdx, int(app.live.liveOK), app.market.stocks.size(), int(tradingTime));
-  // The real-time fetch of the live instrument joins here with the quote client; it runs
-  // only in real-time mode during trading hours.
+  if (liveRefreshDue(app, tradingTime)) {
+    if (msgTraceOn())
+      traceLine("  -> fetchIntradayData begin code=%s", app.market.stocks[size_t(app.live.liveStockIdx)].code.c_str());
+    LiveFetchResult r = refreshLiveStock(app);
+    if (msgTraceOn()) traceLine("  -> fetchIntradayData done msg=%s", r.message.c_str());
+    app.ui->requestRepaint();
+  }
   return nextLiveTimerInterval();
 }
 

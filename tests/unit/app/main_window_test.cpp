@@ -12,6 +12,7 @@
 #include "app/shell/state_query.h"
 #include "app/shell/timers.h"
 #include "platform/trace_log.h"
+#include "quote/live_fetch.h"
 #include "recording_canvas.h"
 #include "temp_dir.h"
 #include "test_ui.h"
@@ -496,7 +497,7 @@ TEST(MainWindowTimers, TradingTime) {
     t.weekday = k.weekday;
     t.hour = k.hour;
     t.minute = k.minute;
-    EXPECT_EQ(isTradingTime(t), k.open) << k.weekday << " " << k.hour << ":" << k.minute;
+    EXPECT_EQ(withinTradingHours(t), k.open) << k.weekday << " " << k.hour << ":" << k.minute;
   }
 }
 
