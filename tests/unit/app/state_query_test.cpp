@@ -145,8 +145,9 @@ TEST(StateQueryValues, ExistingState) {
       {QEquitySamples, 0, 0},   {QReplayPaused, 0, 0},
       {QMainInd, 0, 1},         {QSubInd, 0, 4},           {QShowVol, 0, 0},          {QShowSub, 0, 1},
       {QDrawingCount, 0, 0},    {QDraftState, 0, 0},       {QDrawBarShown, 0, 0},
-      // State that does not exist yet, and reserved codes.
-      {71, 0, -1}, {76, 0, -1}, {99, 0, -1}, {100, 0, -1}, {122, 0, -1},
+      {QTradePage, 0, 0},       {QLastFetchOutcome, 0, -1},
+      // Reserved codes, and a code without a bare numeric instrument code.
+      {87, 0, -1}, {76, 0, -1}, {99, 0, -1}, {100, 0, -1}, {122, 0, -1},
   };
   for (const Case& k : cases) EXPECT_EQ(queryState(app, QueryValue, uint64_t(k.code), k.arg), k.want) << "code " << k.code;
 
