@@ -35,6 +35,33 @@ Fill fillOfDeal(const Deal& d, FeeModel model) {
   return f;
 }
 
+Order derivedOrder(const Account& a, size_t i, int mode) {
+  const Deal& d = a.deals[i];
+  Order o;
+  o.orderNo = d.orderNo > 0 ? d.orderNo : kDerivedNoBase + int64_t(i);
+  o.code = d.code;
+  o.name = d.name;
+  o.side = d.side;
+  o.price = o.refPrice = d.price;
+  o.qty = o.filledQty = d.qty;
+  o.filledAmountCents = d.amountCents;
+  o.status = OrderFilled;
+  o.date = d.date;
+  o.time = d.time;
+  o.mode = mode;
+  o.holderText = holderTextFor(o.orderNo);
+  o.channelText = kChannelText;
+  return o;
+}
+
+Fill derivedFill(const Account& a, size_t i) {
+  Fill f = fillOfDeal(a.deals[i], a.feeModel);
+  const int64_t serial = kDerivedNoBase + int64_t(i);
+  if (f.orderNo <= 0) f.orderNo = serial;
+  f.fillNo = f.contractNo = serial;
+  return f;
+}
+
 DerivedLists derivedFromDeals(const Account& a, int mode) {
   DerivedLists out;
   out.orders.reserve(a.deals.size());
@@ -43,25 +70,8 @@ DerivedLists derivedFromDeals(const Account& a, int mode) {
   std::unordered_map<std::string, int64_t> held;
   for (size_t i = 0; i < a.deals.size(); ++i) {
     const Deal& d = a.deals[i];
-    int64_t serial = kDerivedNoBase + int64_t(i);
-    Order o;
-    o.orderNo = d.orderNo > 0 ? d.orderNo : serial;
-    o.code = d.code;
-    o.name = d.name;
-    o.side = d.side;
-    o.price = o.refPrice = d.price;
-    o.qty = o.filledQty = d.qty;
-    o.filledAmountCents = d.amountCents;
-    o.status = OrderFilled;
-    o.date = d.date;
-    o.time = d.time;
-    o.mode = mode;
-    o.holderText = holderTextFor(o.orderNo);
-    o.channelText = kChannelText;
-
-    Fill f = fillOfDeal(d, a.feeModel);
-    f.orderNo = o.orderNo;
-    f.fillNo = f.contractNo = serial;
+    Order o = derivedOrder(a, i, mode);
+    Fill f = derivedFill(a, i);
     cash += f.cashChangeCents;
     f.cashAfterCents = cash;
     int64_t& pos = held[stripMarketPrefix(d.code)];

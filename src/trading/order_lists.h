@@ -23,6 +23,11 @@ struct DerivedLists {
   std::vector<Fill> fills;
 };
 
+// The order and the fill derived from deal `i` of an account: numbered as the query screens
+// number them (the deal's own order number, else 900000000 + i; fills 900000000 + i).
+Order derivedOrder(const Account& a, size_t i, int mode);
+Fill derivedFill(const Account& a, size_t i);
+
 // One filled order and one fill per deal, in deal order. Order numbers are the deals' own when
 // they have one; fill and contract numbers (and order numbers otherwise) count up from
 // 900000000. Fees: the stored fee is the total, the components are the account's fee model

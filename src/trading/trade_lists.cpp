@@ -28,33 +28,6 @@ int TradeList::side(size_t row) const {
   return account && deals[row] < account->deals.size() ? account->deals[deals[row]].side : 0;
 }
 
-Order derivedOrder(const Account& a, size_t i, int mode) {
-  const Deal& d = a.deals[i];
-  Order o;
-  o.orderNo = d.orderNo > 0 ? d.orderNo : kDerivedNoBase + int64_t(i);
-  o.code = d.code;
-  o.name = d.name;
-  o.side = d.side;
-  o.price = o.refPrice = d.price;
-  o.qty = o.filledQty = d.qty;
-  o.filledAmountCents = d.amountCents;
-  o.status = OrderFilled;
-  o.date = d.date;
-  o.time = d.time;
-  o.mode = mode;
-  o.holderText = holderTextFor(o.orderNo);
-  o.channelText = kChannelText;
-  return o;
-}
-
-Fill derivedFill(const Account& a, size_t i) {
-  Fill f = fillOfDeal(a.deals[i], a.feeModel);
-  const int64_t serial = kDerivedNoBase + int64_t(i);
-  if (f.orderNo <= 0) f.orderNo = serial;
-  f.fillNo = f.contractNo = serial;
-  return f;
-}
-
 namespace {
 
 // What a deal without an order number is matched on against the book's orders.

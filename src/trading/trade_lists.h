@@ -48,10 +48,6 @@ struct TradeList {
   int side(size_t row) const;
 };
 
-// The order and the fill derived from deal `i` of an account: numbered as the query screens
-// number them (the deal's own order number, else 900000000 + i; fills 900000000 + i).
-Order derivedOrder(const Account& a, size_t i, int mode);
-Fill derivedFill(const Account& a, size_t i);
 
 // The rows of a list page of `mode`'s account: today's orders from the book merged with the
 // deals (cancelled ones left out while hidden; rejected ones stay), history orders and both

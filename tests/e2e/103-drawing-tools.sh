@@ -85,18 +85,7 @@ zc clickxy 200 300
 zc wait q98 23 2 5
 with=$(orange_pixels with-line)
 [ "$with" -gt $((base + 150)) ] || fail "the vertical line shows no orange: $base then $with"
-zc click 900 4
-zc wait-class ZORMODESEL 10 >/dev/null
-zc dlg-key ZORMODESEL 2
-zc gone-class ZORMODESEL 5
-zc wait-class ZORTRAINDAYS 10 >/dev/null
-zc dlg-key ZORTRAINDAYS 2
-zc gone-class ZORTRAINDAYS 5
-zc click 36
-zc char "$code"
-zc click 37
-zc char 20241101
-zc key enter
+start_typed_game "$code" 20241101
 zc wait q98 51 1 10
 blind=$(orange_pixels blind)
 [ "$blind" -lt $((with - 150)) ] || fail "the line shows in the blind game: $with before, $blind now"

@@ -117,18 +117,7 @@ zc gone-class ZORINDPICK 5
 
 # A blind game on a typed code and date; 测试结果 of the game's instrument from the panel menu.
 code=$(printf '%06d' "$(zc q98 76 5)")
-zc click 900 4
-zc wait-class ZORMODESEL 10 >/dev/null
-zc dlg-key ZORMODESEL 2
-zc gone-class ZORMODESEL 5
-zc wait-class ZORTRAINDAYS 10 >/dev/null
-zc dlg-key ZORTRAINDAYS 2
-zc gone-class ZORTRAINDAYS 5
-zc click 36
-zc char "$code"
-zc click 37
-zc char 20240612
-zc key enter
+start_typed_game "$code" 20240612
 zc wait q99 $((1 << 18)) $((1 << 18)) 10
 cur=$(zc q98 14)
 zc rclick 501

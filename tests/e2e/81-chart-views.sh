@@ -43,18 +43,7 @@ check_view intraday
 # A blind game: 训练模式 → K线训练, 60 days, then the code and the start date typed into the
 # training bar's fields and Enter.
 code=$(printf '%06d' "$(zc q98 76 5)")
-zc click 900 4
-zc wait-class ZORMODESEL 10 >/dev/null
-zc dlg-key ZORMODESEL 2
-zc gone-class ZORMODESEL 5
-zc wait-class ZORTRAINDAYS 10 >/dev/null
-zc dlg-key ZORTRAINDAYS 2
-zc gone-class ZORTRAINDAYS 5
-zc click 36
-zc char "$code"
-zc click 37
-zc char 20240612
-zc key enter
+start_typed_game "$code" 20240612
 zc wait q99 $((1 << 18)) $((1 << 18)) 10
 expect_eq "$(zc q98 27)" "$((10#$code))" "the game's instrument"
 zc clickxy 5 5   # the mouse out of the chart

@@ -234,3 +234,21 @@ expect_picture() {
   [ -n "$n" ] && [ "$n" -le "$4" ] || fail "$1 differs from $2 in ${n:-?} pixels (at most $4; see $diff)"
   echo "ok: $1 matches $2 ($n pixels differ, at most $4)"
 }
+
+# start_typed_game CODE DATE: the K-line game chosen by key 2 in the mode panel (opened from the
+# menu bar) and key 2 in the days picker, started on the code and date typed into the training
+# bar's fields and Enter.
+start_typed_game() {
+  zc click 900 4
+  zc wait-class ZORMODESEL 10 >/dev/null
+  zc dlg-key ZORMODESEL 2
+  zc gone-class ZORMODESEL 5
+  zc wait-class ZORTRAINDAYS 10 >/dev/null
+  zc dlg-key ZORTRAINDAYS 2
+  zc gone-class ZORTRAINDAYS 5
+  zc click 36
+  zc char "$1"
+  zc click 37
+  zc char "$2"
+  zc key enter
+}
