@@ -117,6 +117,9 @@ const std::vector<ConfigKey>& configKeys() {
        [](const Config& a) { return std::to_string(a.winH); }},
       {"WIN_MAX", [](Config& a, ReadState&, std::string_view v) { a.winMax = parseLeadingInt(v); },
        [](const Config& a) { return std::to_string(a.winMax); }},
+      // Written as 0 or 1; any other number reads as on. A file without the key reads off.
+      {"PRICE_LIMIT", [](Config& a, ReadState&, std::string_view v) { a.priceLimit = parseLeadingInt(v) != 0; },
+       [](const Config& a) { return std::string(a.priceLimit ? "1" : "0"); }},
       {"FS_MA",
        [](Config& a, ReadState&, std::string_view v) {
          if (parseFour(v, a.fsStored.ma)) a.fsLive.ma = a.fsStored.ma;

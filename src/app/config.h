@@ -67,6 +67,8 @@ struct Config {
   IntradaySettings fsStored = IntradaySettings::storedDefaults();
   IntradaySettings fsLive;
   std::string updateUrl = kDefaultUpdateUrl;
+  // 涨跌停限制: the training and history accounts refuse what the day's price limits forbid.
+  bool priceLimit = false;
 
   // The resolved directories, as the loaders take them.
   DataDirs dataDirs() const { return DataDirs{datDir, lc1Dir, exeDir}; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "formula/library.h"
+#include "platform/price_grid.h"
 
 namespace zor::fn {
 
@@ -151,10 +152,8 @@ void islastbar(CallArgs& a, double* out) {
 
 namespace {
 
-// The price limit of other terminals' ZTPRICE and DTPRICE: price x (1 + sign x ratio) rounded
-// to the instrument's price step, half a step up, as the exchanges round it. Prices hold the
-// decimal value only nearly (10.05 x 1.1 is 11.054999... in binary), so a millionth of a step
-// is allowed before the rounding.
+// The price limit of other terminals' ZTPRICE and DTPRICE: price x (1 + sign x ratio) on the
+// instrument's price grid, rounded as the trading rule rounds it (platform/price_grid.h).
 void limitPrice(CallArgs& a, double* out, double sign) {
   const double tick = a.ctx.environment && a.ctx.environment->priceTick > 0 ? a.ctx.environment->priceTick : 0.01;
   const double perUnit = std::round(1 / tick);  // steps per yuan: 100, or 1000 for funds
@@ -165,8 +164,7 @@ void limitPrice(CallArgs& a, double* out, double sign) {
       out[i] = noValue;
       continue;
     }
-    const double steps = std::floor(price[i] * (1 + sign * ratio[i]) * perUnit + 0.5 + 1e-6);
-    out[i] = finiteOrNoValue(steps / perUnit);
+    out[i] = finiteOrNoValue(limitPriceOnGrid(price[i], sign * ratio[i], perUnit));
   }
 }
 

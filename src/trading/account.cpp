@@ -103,6 +103,7 @@ bool executeOrder(Account& a, const StockRecord& inst, const Execution& x, std::
   int64_t amount = 0;
   if (!amountCents(price, x.qty, amount)) return refuse(message, "委托金额过大");
   if (x.date != 0 && !isPlausibleDate(x.date)) return refuse(message, "交易日期无效，无法成交");
+  if (std::string why = fillLimitRefusal(x.limits, x.buy); !why.empty()) return refuse(message, why);
   if (const Deal* last = newestDeal(a, code); last && before(x.date, x.time, *last)) {
     int hh = last->time / 60, mm = last->time % 60;
     return refuse(message, x.masked ? strPrintf("交易时间不能早于本股最后一笔成交（****-**-** %02d:%02d）", hh, mm)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "trading/money.h"
+#include "trading/price_limits.h"
 
 namespace zor {
 
@@ -80,6 +81,9 @@ struct Execution {
   int64_t orderNo = 0;  // recorded in the deal
   // The instrument is hidden (a blind training game): messages name neither code nor date.
   bool masked = false;
+  // The day's price limits when the price-limit rule applies to this fill (unknown otherwise):
+  // a buy on a one-price limit-up day and a sell on a one-price limit-down day are refused.
+  DayLimits limits;
 };
 
 // Performs one fill on `account` or refuses it. Returns true when a deal was appended (the

@@ -3,6 +3,7 @@
 #include "data/market.h"
 #include "platform/text.h"
 #include "trading/order_lists.h"
+#include "trading/price_limits.h"
 
 namespace zor {
 
@@ -16,10 +17,15 @@ SubmitResult refused(std::string text) {
   return r;
 }
 
+// The day's limits when the mode trades under the price-limit rule; unknown otherwise.
+DayLimits ruleLimits(const TradingMarket& market, int mode, const StockRecord& rec, TradeClock clock) {
+  return market.priceLimitRule(mode) ? dayLimits(rec, clock.date) : DayLimits{};
+}
+
 std::string shownCode(std::string_view code, bool masked) { return masked ? "******" : stripMarketPrefix(code); }
 
 // The execution of order `o` at the mode's clock; its deal carries the order's number.
-Execution executionOf(const Order& o, TradeClock clock, bool tPlusOne, bool masked) {
+Execution executionOf(const Order& o, TradeClock clock, bool tPlusOne, bool masked, const DayLimits& limits) {
   Execution x;
   x.buy = o.side == 0;
   x.price = o.price;
@@ -29,6 +35,7 @@ Execution executionOf(const Order& o, TradeClock clock, bool tPlusOne, bool mask
   x.tPlusOne = tPlusOne;
   x.orderNo = o.orderNo;
   x.masked = masked;
+  x.limits = limits;
   return x;
 }
 
@@ -130,6 +137,8 @@ SubmitResult submitOrder(TradingState& s, const TradingMarket& market, const Ord
   if (!amountCents(price, req.qty, amount)) return refused("委托金额过大");
 
   TradeClock clock = market.clock(req.mode);
+  const DayLimits limits = ruleLimits(market, req.mode, *rec, clock);
+  if (std::string why = orderLimitRefusal(limits, req.side == 0, price); !why.empty()) return refused(why);
   if (std::string why = entryCheck(s, req, *rec, price, amount, clock); !why.empty()) return refused(why);
   bool masked = market.masked(req.mode, *rec);
   OrderRequest trimmed = req;
@@ -151,7 +160,7 @@ SubmitResult submitOrder(TradingState& s, const TradingMarket& market, const Ord
   }
 
   Order o = newOrder(s, trimmed, *rec, price, clock);
-  const Execution x = executionOf(o, clock, s.tPlusOne, masked);
+  const Execution x = executionOf(o, clock, s.tPlusOne, masked, limits);
   std::string message;
   if (!executeOrder(s.accounts[size_t(req.mode)], *rec, x, message)) return refused(message);
   s.book.nextOrderNo++;
@@ -186,7 +195,8 @@ MatchResult matchOrders(TradingState& s, const TradingMarket& market, int mode) 
     bool buy = o.side == 0;
     if (buy ? e > o.price + 1e-9 : e < o.price - 1e-9) continue;
 
-    const Execution x = executionOf(o, clock, s.tPlusOne, market.masked(mode, *rec));
+    const Execution x =
+        executionOf(o, clock, s.tPlusOne, market.masked(mode, *rec), ruleLimits(market, mode, *rec, clock));
     std::string message;
     r.changed = true;
     if (!executeOrder(account, *rec, x, message)) {

@@ -36,6 +36,9 @@ class TradingMarket {
   virtual double price(int mode, const StockRecord& instrument) const = 0;
   // True while the instrument must not be named (a blind training game).
   virtual bool masked(int mode, const StockRecord& instrument) const { return false; }
+  // True when the mode's trades obey the day's price limits (the user's setting; never in
+  // real-time mode, where the server's prices already do).
+  virtual bool priceLimitRule(int mode) const { return false; }
 };
 
 // The first instrument whose code equals `code` with a leading sh/sz/bj ignored on both
@@ -64,8 +67,9 @@ struct SubmitResult {
 
 // Enters a limit order. A buy priced below the mode's price, or a sell above it, rests in the
 // book; any other order fills at once at its own limit price. Both pass the entry checks
-// (holding, sellable shares net of resting sells, cash net of resting buys). Writes the
-// account, then the book.
+// (holding, sellable shares net of resting sells, cash net of resting buys; under the
+// price-limit rule, the side a one-price day shuts and a price outside the day's limits).
+// Writes the account, then the book.
 SubmitResult submitOrder(TradingState& s, const TradingMarket& market, const OrderRequest& req);
 
 struct MatchResult {

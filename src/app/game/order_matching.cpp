@@ -88,6 +88,15 @@ bool AppTradingMarket::masked(int mode, const StockRecord& rec) const {
   return mode == ModeTraining && trnBlind(app_.train) && stockAt(app_, app_.train.stockIdx) == &rec;
 }
 
+bool AppTradingMarket::priceLimitRule(int mode) const {
+  return app_.config.priceLimit && (mode == ModeTraining || mode == ModeHistory);
+}
+
+DayLimits modeDayLimits(const AppState& app, int mode, const StockRecord& instrument) {
+  AppTradingMarket market(app);
+  return market.priceLimitRule(mode) ? dayLimits(instrument, market.clock(mode).date) : DayLimits{};
+}
+
 void matchModeOrders(AppState& app, int mode) {
   AppTradingMarket market(app);
   MatchResult r = matchOrders(app.trading, market, mode);

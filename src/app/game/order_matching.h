@@ -21,10 +21,16 @@ class AppTradingMarket : public TradingMarket {
   // live instrument's last price while the link is up.
   double price(int mode, const StockRecord& instrument) const override;
   bool masked(int mode, const StockRecord& instrument) const override;
+  // The 涨跌停限制 setting, for the training and history modes.
+  bool priceLimitRule(int mode) const override;
 
  private:
   const AppState& app_;
 };
+
+// The price limits of `instrument` on the mode's trading day when the price-limit rule is on
+// for the mode; unknown limits otherwise.
+DayLimits modeDayLimits(const AppState& app, int mode, const StockRecord& instrument);
 
 // Timer 1's matching pass over the resting orders of the current tab's mode.
 void matchRestingOrders(AppState& app);

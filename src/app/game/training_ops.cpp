@@ -443,6 +443,7 @@ void trnTrade(AppState& app, bool buy) {
   }
   x.tPlusOne = app.trading.tPlusOne;
   x.masked = trnBlind(t);
+  x.limits = modeDayLimits(app, ModeTraining, *rec);
   std::string message;
   Account& acct = trainAccount(app);
   if (!executeOrder(acct, *rec, x, message)) {

@@ -27,6 +27,13 @@ namespace {
 
 void tradeRule(AppState& app, bool tPlusOne) { setStatus(app, setTradeRule(app.trading, tPlusOne)); }
 
+// The setting survives a restart; a failed save keeps it for this run and says so.
+void togglePriceLimitRule(AppState& app) {
+  app.config.priceLimit = !app.config.priceLimit;
+  setStatus(app, app.config.priceLimit ? "涨跌停限制已开启：一字板不可成交，委托价须在涨跌停范围内" : "涨跌停限制已关闭");
+  if (!writeConfig(app.config)) setStatus(app, kConfigSaveFailed);
+}
+
 // A cancelled dialog, or a save that failed, leaves the table as it was.
 void editDataDirs(AppState& app) {
   if (dataDirDialog(app, DataDirOrigin::Menu) == DataDirOutcome::Saved) rebuildInstrumentTable(app);
@@ -142,6 +149,7 @@ constexpr CommandRow kCommands[] = {
     {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", [](AppState& a) { checkForUpdate(a); }, nullptr},
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
      [](const AppState& a) { return a.view.dealMarks; }},
+    {CommandId::PriceLimitRule, "涨跌停限制", togglePriceLimitRule, [](const AppState& a) { return a.config.priceLimit; }},
     {CommandId::ToolTrendLine, "直线/趋势线", menuTool<1>, toolChosen<1>},
     {CommandId::ToolHorizontalLine, "水平线(价位)", menuTool<5>, toolChosen<5>},
     {CommandId::ToolVerticalLine, "竖线(时间)", menuTool<6>, toolChosen<6>},
@@ -188,6 +196,7 @@ constexpr CommandRow kCommands[] = {
 
 constexpr CommandId kSettingsMenu[] = {
     CommandId::DataDirs,    CommandId::None,        CommandId::TPlusOne,     CommandId::TPlusZero,
+    CommandId::PriceLimitRule,
     CommandId::None,        CommandId::TradeMarkers, CommandId::CustomerInfo, CommandId::None,
     CommandId::OneKeyReset, CommandId::None,        CommandId::UpdateCheck,
 };

@@ -192,6 +192,7 @@ TEST(ConfigWrite, FixedOrderEndingWithVersionAndUrl) {
       "USER_NAME=模拟交易\n"
       "USER_ACCT=6602130418\n"
       "WIN_X=0\nWIN_Y=0\nWIN_W=0\nWIN_H=0\nWIN_MAX=0\n"
+      "PRICE_LIMIT=0\n"
       "FS_MA=5,10,20,60\n"
       "FS_SUBCNT=2\n"
       "FS_SUB1=KDJ\n"
@@ -213,7 +214,7 @@ TEST(ConfigWrite, RoundTripKeepsEveryValue) {
   AppState app;
   readFrom(dir, app,
            "SERVER=q.example:443\nDATAMODE=3\nLC1_DIR=D:\\同花顺\\history\nDAT_DIR=data\nUSER_NAME=王五\n"
-           "USER_ACCT=123\nWIN_X=-8\nWIN_Y=10\nWIN_W=1300\nWIN_H=800\nWIN_MAX=1\nFS_MA=1,2,3,4\n"
+           "USER_ACCT=123\nWIN_X=-8\nWIN_Y=10\nWIN_W=1300\nWIN_H=800\nWIN_MAX=1\nPRICE_LIMIT=1\nFS_MA=1,2,3,4\n"
            "FS_SUB1=MACD\nFS_SUB2=KDJ\nFS_SUB1P=5,10,9,0\nFS_SUB2P=9,3,3,0\nFS_AVG=0\nFS_MAININD=MA\n"
            "FS_VER=3\nUPDATE_URL=https://u.example/\n");
   ASSERT_TRUE(writeConfig(app.config));
@@ -224,6 +225,30 @@ TEST(ConfigWrite, RoundTripKeepsEveryValue) {
   EXPECT_EQ(dir.read("zor.cfg"), first);
   EXPECT_NE(first.find("FS_SUB1P=5,10,9,0\n"), std::string::npos);  // parameters are saved, not dropped
   EXPECT_NE(first.find("FS_AVG=0\n"), std::string::npos);
+  EXPECT_TRUE(again.config.priceLimit);
+}
+
+// 涨跌停限制 is off unless the file turns it on; files from before the setting lack the key.
+TEST(ConfigRead, PriceLimitSetting) {
+  const struct {
+    const char* file;
+    bool on;
+  } cases[] = {
+      {"USER_NAME=张三\nFS_VER=3\n", false},
+      {"PRICE_LIMIT=1\n", true},
+      {"PRICE_LIMIT=1\r\n", true},
+      {"PRICE_LIMIT=0\n", false},
+      {"PRICE_LIMIT=2\n", true},
+      {"PRICE_LIMIT=\n", false},
+      {"PRICE_LIMIT=on\n", false},
+      {"PRICE_LIMITS=1\n", false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    AppState app;
+    readFrom(dir, app, c.file);
+    EXPECT_EQ(app.config.priceLimit, c.on) << c.file;
+  }
 }
 
 TEST(ConfigDirs, RelativeDirectoriesResolveAgainstTheProgramFolder) {

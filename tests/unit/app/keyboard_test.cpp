@@ -345,5 +345,37 @@ TEST(SettingsCommands, TradeMarkersToggleAndTheOneKeyResetAsksFirst) {
   EXPECT_EQ(f.app.win.statusText, "已一键重置：交易记录与持仓已清空，资金还原为 100 万");
 }
 
+// 涨跌停限制: a check mark beside the T+1/T+0 pair; each change is saved to zor.cfg at once,
+// and a failed save keeps the change for this run and says so.
+TEST(SettingsCommands, PriceLimitRuleToggleIsCheckedAndSaved) {
+  Fixture f;
+  TempDir dir;
+  f.app.config.exeDir = dir.path();
+  auto entry = [&] {
+    for (const MenuEntry& e : settingsMenu(f.app))
+      if (e.id == int(CommandId::PriceLimitRule)) return e;
+    return MenuEntry{};
+  };
+  const std::vector<MenuEntry> menu = settingsMenu(f.app);
+  ASSERT_GE(menu.size(), 5u);
+  EXPECT_EQ(menu[3].id, int(CommandId::TPlusZero));
+  EXPECT_EQ(menu[4].id, int(CommandId::PriceLimitRule));
+  EXPECT_EQ(entry().text, "涨跌停限制");
+  EXPECT_FALSE(entry().checked);
+
+  runCommand(f.app, int(CommandId::PriceLimitRule));
+  EXPECT_TRUE(f.app.config.priceLimit);
+  EXPECT_TRUE(entry().checked);
+  EXPECT_EQ(f.app.win.statusText, "涨跌停限制已开启：一字板不可成交，委托价须在涨跌停范围内");
+  EXPECT_NE(dir.read("zor.cfg").find("\nPRICE_LIMIT=1\n"), std::string::npos);
+
+  dir.mkdir("zor.cfg.tmp");  // the next save cannot write its temporary file
+  runCommand(f.app, int(CommandId::PriceLimitRule));
+  EXPECT_FALSE(f.app.config.priceLimit);
+  EXPECT_FALSE(entry().checked);
+  EXPECT_EQ(f.app.win.statusText, kConfigSaveFailed);
+  EXPECT_NE(dir.read("zor.cfg").find("\nPRICE_LIMIT=1\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zor

@@ -49,6 +49,8 @@ class FakeMarket : public TradingMarket {
     return it == prices[mode].end() ? 0 : it->second;
   }
   bool masked(int mode, const StockRecord&) const override { return blind && mode == ModeTraining; }
+  bool priceLimitRule(int) const override { return limitRule; }
+  bool limitRule = false;
 };
 
 // Little-endian file bytes built field by field.
