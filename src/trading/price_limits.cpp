@@ -13,8 +13,6 @@ namespace zor {
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 bool isIndexCode(std::string_view code) {
   const bool sh = startsWithIgnoreCase(code, "sh");
   if (sh || startsWithIgnoreCase(code, "sz")) code.remove_prefix(2);
