@@ -182,11 +182,21 @@ inline int truncToInt(double v, int fallback) {
 
 using LibraryFn = void (*)(CallArgs& args, double* out);
 
+// Which bars a function's value at bar i may depend on (its arguments given as constants or
+// series of their own).
+enum BarReach : int8_t {
+  PastBars = 0,   // bars 0..i only: cutting the series after bar i leaves its values unchanged
+  LaterBars = 1,  // also bars after i: its past values change as bars are added
+};
+
 struct LibraryFunction {
   const char* name;
   LibraryFn fn;
   int8_t maxArgs;  // arguments the function reads; later ones are evaluated and dropped
+  BarReach reach;
 };
+
+inline bool readsAhead(const LibraryFunction& f) { return f.reach == LaterBars; }
 
 // The table, sorted by name.
 const LibraryFunction* libraryFunctions(size_t& count);
