@@ -252,6 +252,10 @@ void runOperator(int32_t op, double* out, const double* a, const double* b, int 
 // The functions whose value at a bar is the same computation on that bar's arguments alone
 // (ABS, IF, DATE, ...): over any bars they give the values they give over all.
 bool isElementwiseFunction(LibraryFn fn);
+// True when the function reads argument `k` (from 0) as one number for the whole run, its last
+// valid value (EMA's period, SMA's weight, FILTER's N): given as a series, it makes the values
+// at every bar depend on the last bar.
+bool readsArgumentAsOneNumber(LibraryFn fn, int k);
 
 // Per-family implementations, registered in function_table.cpp.
 #define ZOR_FN(name) void name(CallArgs& a, double* out)

@@ -1,6 +1,9 @@
 // Which formulas read later bars: a walk over the program form looking for calls of the
 // functions the library marks LaterBars. It runs once per compile (the charts keep its answer
 // with the formula's cached result), never per bar.
+#include <string>
+#include <unordered_set>
+
 #include "formula/library.h"
 #include "formula/parser.h"
 
@@ -32,11 +35,48 @@ bool literalValue(const ExprNode& node, double& out) {
   }
 }
 
-// Whether one call reads later bars. The table's column answers for most functions; two read
-// ahead only with some arguments, and where those are written as numbers the call is judged
-// by them: REF and REFV with a negative period read X[i+|N|]; DRAWSL draws back from a later
-// bar only in directions 1 and 2 (a missing direction is 0).
-bool callReadsAhead(const ExprNode& call, const LibraryFunction& f) {
+// The names whose value is one number for the whole run at the statement being walked: the
+// parameters, CAPITAL, and the statements before it whose expression is such a number.
+using ConstantNames = std::unordered_set<std::string>;
+
+// True when the expression's value is the same number on every bar (a literal, a parameter,
+// arithmetic and element-wise functions of them): a function that reads it by its last value
+// then reads nothing of the last bar.
+bool constantExpression(const ExprNode& node, const ConstantNames& constants) {
+  switch (node.kind) {
+    case NodeNumber:
+    case NodeString: return true;
+    case NodeVariable: return constants.count(node.text) > 0;
+    case NodeUnary:
+    case NodeBinary: break;
+    case NodeCall: {
+      size_t count = 0;
+      const LibraryFunction* table = libraryFunctions(count);
+      if (node.function < 0 || size_t(node.function) >= count || !isElementwiseFunction(table[node.function].fn))
+        return false;
+      break;
+    }
+    default: return false;  // another formula's line, another period
+  }
+  for (const ExprNode& child : node.children) {
+    if (!constantExpression(child, constants)) return false;
+  }
+  return true;
+}
+
+// Whether one call reads later bars. The table's column answers for the function itself; its
+// arguments can make a call read ahead too:
+//  - an argument the function reads as one number for the run (EMA's period) given as a
+//    series takes that number from the last bar;
+//  - REF and REFV with a negative period read X[i+|N|] (judged where the period is written as
+//    a number; a period from a series, such as BARSLAST, is taken as looking back);
+//  - DRAWSL draws back from a later bar only in directions 1 and 2 (a missing direction is 0);
+//    a direction that is not written as a number counts as one of them.
+bool callReadsAhead(const ExprNode& call, const LibraryFunction& f, const ConstantNames& constants) {
+  for (size_t k = 0; k < call.children.size(); ++k) {
+    if (f.fn == fn::sarturn && k == 0) continue;  // read but not used
+    if (readsArgumentAsOneNumber(f.fn, int(k)) && !constantExpression(call.children[k], constants)) return true;
+  }
   double v = 0;
   if (f.fn == fn::ref) {
     return call.children.size() >= 2 && literalValue(call.children[1], v) && roundToInt(v, 1) < 0;
@@ -50,11 +90,11 @@ bool callReadsAhead(const ExprNode& call, const LibraryFunction& f) {
   return readsAhead(f);
 }
 
-bool nodeReadsAhead(const ExprNode& node, const CompiledFormula& program) {
+bool nodeReadsAhead(const ExprNode& node, const CompiledFormula& program, const ConstantNames& constants) {
   if (node.kind == NodeCall && node.function >= 0) {
     size_t count = 0;
     const LibraryFunction* table = libraryFunctions(count);
-    if (size_t(node.function) < count && callReadsAhead(node, table[node.function])) return true;
+    if (size_t(node.function) < count && callReadsAhead(node, table[node.function], constants)) return true;
   }
   if (node.kind == NodeReference && node.function >= 0 && size_t(node.function) < program.references.size()) {
     const FormulaReference& ref = program.references[size_t(node.function)];
@@ -65,7 +105,7 @@ bool nodeReadsAhead(const ExprNode& node, const CompiledFormula& program) {
     if (period.program && formulaReadsAhead(*period.program)) return true;
   }
   for (const ExprNode& child : node.children) {
-    if (nodeReadsAhead(child, program)) return true;
+    if (nodeReadsAhead(child, program, constants)) return true;
   }
   return false;
 }
@@ -82,8 +122,14 @@ bool functionReadsAhead(std::string_view upperName) {
 // Compiling refuses recursion among formulas and bounds the nesting of expressions, so the
 // walk ends; its depth is that of the deepest expression.
 bool formulaReadsAhead(const CompiledFormula& program) {
+  ConstantNames constants = {"CAPITAL"};
+  for (const FormulaParam& p : program.params) constants.insert(p.name);
   for (const FormulaStatement& st : program.statements) {
-    if (nodeReadsAhead(st.expr, program)) return true;
+    if (nodeReadsAhead(st.expr, program, constants)) return true;
+    if (st.name.empty()) continue;
+    // A later statement of the same name replaces the variable, and a parameter with it.
+    if (constantExpression(st.expr, constants)) constants.insert(st.name);
+    else constants.erase(st.name);
   }
   return false;
 }

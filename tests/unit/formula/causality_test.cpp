@@ -29,10 +29,14 @@ const std::map<std::string, std::vector<std::string>> kArguments = {
     {"MOD", {"C,3"}}, {"POW", {"C,0.5"}}, {"RGB", {"255,0,0"}},
     {"CROSS", {"C,MA(C,5)"}}, {"LONGCROSS", {"C,MA(C,5),3"}},
     {"COVAR", {"C,V,10"}}, {"RELATE", {"C,V,10"}},
-    {"SMA", {"C,6,1"}}, {"TMA", {"C,0.3,0.7"}}, {"AMA", {"C,0.2"}}, {"DMA", {"C,0.1", "C,V/100000"}},
-    {"EXISTR", {"C>O,5,2"}}, {"NDAY", {"C,O,3"}}, {"UPNDAY", {"C,3"}}, {"DOWNNDAY", {"C,3"}},
-    {"SUMBARS", {"V,300000"}}, {"BARSLAST", {"C>O"}}, {"BARSSINCE", {"C>O"}}, {"BARSLASTCOUNT", {"C>O"}},
-    {"BARSCOUNT", {"", "REF(C,3)"}}, {"FILTER", {"C>O,3"}}, {"VALUEWHEN", {"C>O,H"}}, {"ISNULL", {"C"}},
+    {"SMA", {"C,6,1", "C,6,MIN(2,1)", "C,BARSLAST(C>O)+2,1"}}, {"TMA", {"C,0.3,0.7"}}, {"AMA", {"C,0.2"}},
+    {"DMA", {"C,0.1", "C,V/100000"}},
+    // A number read from the last bar: a period given as a series moves every bar's value.
+    {"EMA", {"C,5", "C,2*3", "C,BARSLAST(C>O)+2"}}, {"WMA", {"C,5", "C,BARSLAST(C>O)+2"}},
+    {"SLOPE", {"C,5", "C,BARSLAST(C>O)+2"}}, {"UPNDAY", {"C,3", "C,CAPITAL/1000000", "C,BARSLAST(C<O)+1"}},
+    {"EXISTR", {"C>O,5,2"}}, {"NDAY", {"C,O,3"}}, {"DOWNNDAY", {"C,3"}},
+    {"SUMBARS", {"V,300000", "V,MA(V,3)*2"}}, {"BARSLAST", {"C>O"}}, {"BARSSINCE", {"C>O"}}, {"BARSLASTCOUNT", {"C>O"}},
+    {"BARSCOUNT", {"", "REF(C,3)"}}, {"FILTER", {"C>O,3", "C>O,BARSLAST(C<O)+1"}}, {"VALUEWHEN", {"C>O,H"}}, {"ISNULL", {"C"}},
     {"DYNAINFO", {"3", "4", "5", "6", "7", "8", "9", "10", "11"}},
     {"ZIG", {"3,5"}}, {"PEAK", {"1,5,1"}}, {"TROUGH", {"2,5,1"}}, {"PEAKBARS", {"1,5,1"}}, {"TROUGHBARS", {"2,5,1"}},
     {"SAR", {"10,2,20"}}, {"SARTURN", {"10,2,20"}}, {"BACKSET", {"C>O,3"}}, {"CONST", {"C"}},
@@ -54,7 +58,7 @@ const std::map<std::string, std::vector<std::string>> kArguments = {
     {"HHVBARS", {"H,5", "H,BARSLAST(C>O)+1"}}, {"LLVBARS", {"L,5", "L,BARSLAST(C>O)+1"}},
     {"COUNT", {"C>O,5", "C>O,BARSLAST(C<O)+1"}}, {"EVERY", {"C>O,2", "C>O,BARSLAST(C<O)+1"}},
     {"EXIST", {"C>O,5", "C>O,BARSLAST(C<O)+1"}},
-    {"STD", {"C,5"}}, {"STDP", {"C,5"}}, {"VAR", {"C,5"}}, {"VARP", {"C,5"}}, {"AVEDEV", {"C,5"}}, {"DEVSQ", {"C,5"}},
+    {"STD", {"C,5", "C,BARSLAST(C>O)+2"}}, {"STDP", {"C,5"}}, {"VAR", {"C,5"}}, {"VARP", {"C,5"}}, {"AVEDEV", {"C,5"}}, {"DEVSQ", {"C,5"}},
 };
 
 std::vector<std::string> argumentsFor(const LibraryFunction& f) {
@@ -172,7 +176,6 @@ TEST(Causality, EveryFunctionReadsLaterBarsExactlyAsTheTableSays) {
       } else {
         EXPECT_EQ(at, -1) << text << " reads bars after bar " << at << " but is not marked";
       }
-      EXPECT_TRUE(!analysed || readsAhead(f) || f.fn == fn::ref) << text;
     }
     // The column stays honest: every marked function reads ahead on these bars.
     if (readsAhead(f)) EXPECT_TRUE(provenAhead.count(f.name)) << f.name << " is marked as reading later bars";
@@ -211,6 +214,11 @@ TEST(Causality, FormulasUsingAMarkedFunction) {
       {"X:REF(C,BARSLAST(C>O));", false},
       {"DRAWSL(C>O,H,0.5,3,0);", false},
       {"DRAWSL(C>O,H,0.5,3,N);", true},  // a direction only the run knows
+      {"X:EMA(C,N);", false},
+      {"P:=5; X:EMA(C,P*2);", false},
+      {"P:=BARSLAST(C>O)+2; X:EMA(C,P);", true},
+      {"N:=C; X:EMA(C,N);", true},  // the statement replaces the parameter
+      {"X:SARTURN(C,2,20);", false},  // its first argument is not used
       {"X:MA(C,5)#WEEK;", false},
       {"X:ZIG(3,10)#WEEK;", true},
       {"X:PL.A;", false},
