@@ -1,6 +1,7 @@
 // Which formulas read later bars: a walk over the program form looking for calls of the
-// functions the library marks LaterBars. It runs once per compile (the charts keep its answer
-// with the formula's cached result), never per bar.
+// functions the library marks LaterBars, and for calls whose arguments make them read ahead
+// (a period taken from the last bar, a negative REF period). It runs once per compile (the
+// charts keep its answer with the formula's cached result), never per bar.
 #include <string>
 #include <unordered_set>
 
