@@ -67,6 +67,7 @@ FormulaRunPtr execute(const FormulaDef& def, const FormulaStore* formulas, const
   gRunCount.fetch_add(1);
   CompiledFormula compiled;
   if (!compileFormula(def.source, def.params, chartFormulaScope(formulas, def), compiled, run->error)) return run;
+  run->readsAhead = formulaReadsAhead(compiled);
   FormulaEnvironment env;
   if (fillEnvironment && compiled.usesPeriods) fillEnvironment(env);
   run->ok = runFormula(compiled, input, values, env, run->lines, run->items, run->error);

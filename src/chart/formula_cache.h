@@ -23,6 +23,9 @@ struct FormulaRun {
   std::string error;
   std::vector<OutputLine> lines;
   std::vector<DrawingItem> items;
+  // The formula, or one it refers to, calls a function that reads later bars (ZIG, REFX, ...):
+  // decided when it was compiled, so it is as complete as the key of the run.
+  bool readsAhead = false;
 };
 using FormulaRunPtr = std::shared_ptr<const FormulaRun>;
 

@@ -219,6 +219,7 @@ void buildFormulaSub(KLineParts& k, const FormulaDef* def) {
   int x = sr.left + 18;
   panelMenuGlyph(k.out, sr.left + 1, sr.top + 9);
   x += textLeft(k.out, k.m, f, x, sr.top, def->name + "(" + joinValues(currentParamValues(*def)) + ")", kSilver) + 5;
+  if (showsLookaheadNote(k, run->readsAhead)) x += textLeft(k.out, k.m, f, x, sr.top, kLookaheadNote, kLookaheadColor) + 5;
   for (size_t li = 0; li < run->lines.size(); ++li) {
     const OutputLine& line = run->lines[li];
     if (line.style == StyleNoDraw || end <= 0 || size_t(end - 1) >= line.values.size()) continue;

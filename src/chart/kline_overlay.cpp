@@ -63,6 +63,7 @@ void buildFormulaOverlay(KLineParts& k) {
   FormulaRunPtr run = k.run(def);
   if (!run->ok) return;
   k.overlayParams = currentParamValues(*def);
+  k.overlayReadsAhead = run->readsAhead;
   const int last = k.w.start + k.visible() - 1;
   for (size_t li = 0; li < run->lines.size(); ++li) {
     const OutputLine& line = run->lines[li];
@@ -108,6 +109,11 @@ void buildMainOverlay(KLineParts& k) {
   k.out.popClip();
 }
 
+bool showsLookaheadNote(const KLineParts& k, bool formulaReadsAhead) {
+  const int32_t cut = k.series.key.cut;
+  return formulaReadsAhead && (cut == CutGameDays || cut == CutGameMinutes);
+}
+
 void buildMainTitle(KLineParts& k) {
   const ChartView& v = k.ctx.view;
   const Font f = titleFont();
@@ -121,6 +127,7 @@ void buildMainTitle(KLineParts& k) {
   auto put = [&](const std::string& s, Color c) { x += textLeft(k.out, k.m, f, x, top, s, c) + kLabelGap; };
   if (v.mainInd == MainFormula && !v.mainFormula.empty()) {
     put(v.mainFormula + "(" + joinValues(k.overlayParams) + ")", kSilver);
+    if (showsLookaheadNote(k, k.overlayReadsAhead)) put(kLookaheadNote, kLookaheadColor);
     for (const KLineParts::Label& l : k.overlayLabels) put(l.text, l.color);
   } else {
     const int last = k.visible() - 1;

@@ -126,6 +126,7 @@ void buildMacd(KLineParts& k) {
   k.out.popClip();
   PanelTitle t(k, sr);
   t.add("MACD(" + joinValues(currentParamValues(*def)) + ")", kSilver);
+  if (showsLookaheadNote(k, run->readsAhead)) t.add(kLookaheadNote, kLookaheadColor);
   t.add("DIF: " + lastText(dif, 2), kWhite);
   t.add("DEA: " + lastText(dea, 2), kYellow);
   t.add("MACD: " + lastText(macd, 2), kMagenta);
@@ -158,6 +159,7 @@ void buildOscillator(KLineParts& k, bool kdj) {
     }
     k.out.popClip();
     t.add("KDJ(" + joinValues(params) + ")", kSilver);
+    if (showsLookaheadNote(k, run->readsAhead)) t.add(kLookaheadNote, kLookaheadColor);
     for (size_t line = 0; line < 3; ++line) t.add(labels[line], kColors[line]);
   } else {
     // The panel shows the first two lines; their labels name the periods they use.
@@ -173,6 +175,7 @@ void buildOscillator(KLineParts& k, bool kdj) {
     }
     k.out.popClip();
     t.add("RSI(" + joinValues(shown) + ")", kSilver);
+    if (showsLookaheadNote(k, run->readsAhead)) t.add(kLookaheadNote, kLookaheadColor);
     for (size_t line = 0; line < 2; ++line) t.add(labels[line], kRsiColors[line]);
   }
   t.finish(HitKind::SubPanelTitle);

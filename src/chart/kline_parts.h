@@ -44,6 +44,7 @@ struct KLineParts {
   };
   std::vector<Label> overlayLabels;
   std::vector<double> overlayParams;
+  bool overlayReadsAhead = false;  // the overlay's formula reads later bars
 
   std::span<const DayBar> bars() const { return series.bars; }
   // The series bar at window position i.
@@ -60,6 +61,13 @@ struct KLineParts {
 // `period` bars lead up to it and, with `validBarsOnly`, where its bars include an invalid one.
 std::vector<double> visibleAverage(std::span<const DayBar> bars, const BarWindow& w, int period,
                                    double (*field)(const DayBar&), bool validBarsOnly);
+
+// The note a panel title carries after its formula's name while the chart shows a game's cut
+// and the formula reads later bars: the game keeps later bars out, but such a formula's past
+// values still change as the game advances. showsLookaheadNote says whether it is due.
+inline constexpr const char* kLookaheadNote = "（含未来函数）";
+constexpr Color kLookaheadColor = rgb(255, 128, 0);
+bool showsLookaheadNote(const KLineParts& k, bool formulaReadsAhead);
 
 // x of series index `bar` when it lies in the window and the series, else nothing.
 std::optional<int> barX(const KLineParts& k, int bar);

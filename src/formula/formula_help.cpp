@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "formula/parser.h"
 #include "platform/text.h"
 
 namespace zor {
@@ -229,6 +230,12 @@ const FunctionHelp* findFunctionHelp(std::string_view key) {
   for (const FunctionHelp& row : kHelp)
     if (key == row.key) return &row;
   return nullptr;
+}
+
+std::string functionHelpLine(const FunctionHelp& row) {
+  std::string line = std::string(row.signature) + "    —— " + row.text;
+  if (functionReadsAhead(row.key) && line.find("未来函数") == std::string::npos) line += kLookaheadHelpMark;
+  return line;
 }
 
 std::string functionInsertText(const FunctionHelp& row) {

@@ -19,6 +19,12 @@ struct FunctionHelp {
 std::span<const FunctionHelp> functionHelpTable();
 // The first row with that key (compared exactly), or nullptr.
 const FunctionHelp* findFunctionHelp(std::string_view key);
+// The row as 插入函数 lists it: signature + "    —— " + description, and "（未来函数）" after a
+// function that reads later bars (ZIG, BACKSET, REFX, ...) unless its description already says
+// so.
+std::string functionHelpLine(const FunctionHelp& row);
+// The mark of those functions in the help.
+inline constexpr const char* kLookaheadHelpMark = "（未来函数）";
 // What 插入函数 inserts for a row: its signature up to and including the first "(", or the
 // whole signature when it has none.
 std::string functionInsertText(const FunctionHelp& row);

@@ -182,11 +182,21 @@ inline int truncToInt(double v, int fallback) {
 
 using LibraryFn = void (*)(CallArgs& args, double* out);
 
+// Which bars a function's value at bar i may depend on (its arguments given as constants or
+// series of their own).
+enum BarReach : int8_t {
+  PastBars = 0,   // bars 0..i only: cutting the series after bar i leaves its values unchanged
+  LaterBars = 1,  // also bars after i: its past values change as bars are added
+};
+
 struct LibraryFunction {
   const char* name;
   LibraryFn fn;
   int8_t maxArgs;  // arguments the function reads; later ones are evaluated and dropped
+  BarReach reach;
 };
+
+inline bool readsAhead(const LibraryFunction& f) { return f.reach == LaterBars; }
 
 // The table, sorted by name.
 const LibraryFunction* libraryFunctions(size_t& count);
@@ -242,6 +252,10 @@ void runOperator(int32_t op, double* out, const double* a, const double* b, int 
 // The functions whose value at a bar is the same computation on that bar's arguments alone
 // (ABS, IF, DATE, ...): over any bars they give the values they give over all.
 bool isElementwiseFunction(LibraryFn fn);
+// True when the function reads argument `k` (from 0) as one number for the whole run, its last
+// valid value (EMA's period, SMA's weight, FILTER's N): given as a series, it makes the values
+// at every bar depend on the last bar.
+bool readsArgumentAsOneNumber(LibraryFn fn, int k);
 
 // Per-family implementations, registered in function_table.cpp.
 #define ZOR_FN(name) void name(CallArgs& a, double* out)

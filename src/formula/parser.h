@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formula/formula.h"
@@ -122,6 +123,14 @@ void markSharedValues(CompiledFormula& program);
 
 // True when a call of `upperName` makes its statement a drawing statement.
 bool isDrawingCallName(const std::string& upperName);
+
+// True for a library or drawing function whose value at a bar depends on later bars (ZIG,
+// REFX, BACKSET, ...; the table's LaterBars rows): its past values change as bars are added.
+bool functionReadsAhead(std::string_view upperName);
+// True when the program calls such a function: in its own statements, in an expression of
+// another period (ZIG(3,5)#WEEK), or anywhere in a formula it refers to (KDJ.K), at any depth.
+// A referenced formula counts as a whole, whichever of its lines the text reads.
+bool formulaReadsAhead(const CompiledFormula& program);
 
 // Resolves the references of a parsed program (formula_links.cpp): each FORMULA.LINE to a
 // compiled formula and an output line, each EXPR#PERIOD to a program of its own. `stack` holds

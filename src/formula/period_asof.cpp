@@ -208,6 +208,11 @@ bool isElementwiseFunction(LibraryFn f) {
   return r && r->rule == Rule::Elementwise;
 }
 
+bool readsArgumentAsOneNumber(LibraryFn f, int k) {
+  const RuleOf* r = ruleOf(f);
+  return r && k >= 0 && k < 8 && (r->scalarArgs >> k & 1);
+}
+
 // ---- the run ----
 
 // A linear smoothing at each base bar: the chain's value before the bar's group `r[g[b]-1]`

@@ -343,7 +343,7 @@ DialogReply templates(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
 
 DialogReply insertFunction(Dialog& d, FormulaEditorState& s) {
   std::vector<std::string> rows;
-  for (const FunctionHelp& h : functionHelpTable()) rows.push_back(std::string(h.signature) + "    —— " + h.text);
+  for (const FunctionHelp& h : functionHelpTable()) rows.push_back(functionHelpLine(h));
   int chosen = pickFromList(*s.app, "插入函数（双击或点确定插入到光标处）", rows, 0, 620, 500);
   if (chosen < 0) return {};
   return insertAtCaret(d, functionInsertText(functionHelpTable()[size_t(chosen)]));

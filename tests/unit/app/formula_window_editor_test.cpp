@@ -36,6 +36,7 @@ struct Fixture {
   AppState app;
   std::deque<std::string> typed;  // answers of input boxes; none left: cancelled
   int listChoice = -1;            // the list picker's answer
+  std::vector<std::string> listRows;  // the rows the list picker showed last
   std::vector<std::string> windows;  // class and title of each small window, with a text window's text
   std::shared_ptr<FormulaEditorState> state;
   Dialog d;
@@ -53,7 +54,10 @@ struct Fixture {
         typed.pop_front();
         return 1;
       }
-      if (w.className == "ZORLSTWND") return listChoice;
+      if (w.className == "ZORLSTWND") {
+        if (const DialogField* rows = w.field(ListItems)) listRows = rows->items;
+        return listChoice;
+      }
       return w.cancelResult;
     };
   }
@@ -240,6 +244,11 @@ TEST(FormulaEditor, AidsAndErrorPlace) {
   EXPECT_EQ(f.d.text(EdSource), "X:CROSS(;");
   EXPECT_EQ(r.focus, EdSource);
   EXPECT_EQ(f.windows.back(), "ZORLSTWND 插入函数（双击或点确定插入到光标处）");
+  // Functions that read later bars are marked in the list.
+  ASSERT_EQ(f.listRows.size(), 93u);
+  EXPECT_EQ(f.listRows[27], "CROSS(A,B)    —— A 上穿 B（金叉）");
+  EXPECT_EQ(f.listRows[26], "BACKSET(X,N)    —— 向前赋值 N 周期（未来函数）");
+  EXPECT_EQ(f.listRows[49], "ZIG(K,N)    —— 之字转向（K：0开1高2低3收，N 为百分比）（未来函数）");
   undoEdit(*f.d.field(EdSource));
   EXPECT_EQ(f.d.text(EdSource), "X:A;");
 

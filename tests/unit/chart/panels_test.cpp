@@ -176,6 +176,64 @@ TEST(SubPanels, FormulaStylesAndItems) {
   for (const TextOp& t : k.list.texts) EXPECT_NE(t.text.rfind("N: ", 0), 0u);  // no label for NODRAW
 }
 
+// While a game runs, a panel whose formula reads later bars says so after its title: the main
+// chart's overlay, a formula sub panel and a fixed-look panel fed by a formula of the user.
+TEST(PanelTitles, LookaheadNoteDuringAGame) {
+  const std::string note = "（含未来函数）";
+  struct Case {
+    const char* what;
+    bool game;
+    bool main;  // the formula is the main chart's overlay, else the sub panel's
+    const char* name;
+    const char* source;
+    bool noted;
+  } cases[] = {
+      {"zig in a game", true, false, "FZ", "X:ZIG(3,5);", true},
+      {"zig without a game", false, false, "FZ", "X:ZIG(3,5);", false},
+      {"plain formula in a game", true, false, "FP", "X:MA(C,5);Y:FILTER(C>O,3);", false},
+      {"backset overlay in a game", true, true, "FB", "X:C+BACKSET(C>O,2);", true},
+      {"overlay without a game", false, true, "FB", "X:C+BACKSET(C>O,2);", false},
+      {"plain overlay in a game", true, true, "FM", "X:MA(C,5);", false},
+      {"a referenced formula reads ahead", true, false, "FR", "X:ZREF.A-C;", true},
+      {"another period reads ahead", true, false, "FW", "X:ZIG(3,5)#WEEK;", true},
+      {"user MACD reads ahead", true, false, "MACD", "DIF:ZIG(3,5)-C;DEA:MA(DIF,9);MACD:DIF-DEA;", true},
+      {"user MACD without a game", false, false, "MACD", "DIF:ZIG(3,5)-C;DEA:MA(DIF,9);MACD:DIF-DEA;", false},
+  };
+  for (const Case& c : cases) {
+    clearChartFormulaCache();
+    ChartFixture f(300);
+    ScopedUserFormula referenced(f.formulas, userFormula("ZREF", "A:PEAK(1,5,1);"));
+    ScopedUserFormula user(f.formulas, userFormula(c.name, c.source, {}, c.main ? DrawMainOverlay : DrawSubPanel));
+    if (c.main) {
+      f.view.mainInd = MainFormula;
+      f.view.mainFormula = c.name;
+    } else if (std::string(c.name) == "MACD") {
+      f.view.subInd = SubMACD;
+    } else {
+      f.view.subInd = SubFormula;
+      f.view.subFormula = c.name;
+    }
+    if (c.game) {
+      f.train.active = true;
+      f.train.stockIdx = 0;
+      f.train.cur = 249;
+    }
+    KLineFrame k = f.kline();
+    const std::string title = std::string(c.name) + "()";
+    const TextOp* name = nullptr;
+    for (const TextOp& t : k.list.texts)
+      if (t.text.rfind(title.substr(0, title.size() - 1), 0) == 0) name = name ? name : &t;
+    ASSERT_NE(name, nullptr) << c.what;
+    const TextOp* mark = findText(k.list, note);
+    EXPECT_EQ(mark != nullptr, c.noted) << c.what;
+    if (mark && name) {
+      EXPECT_EQ(mark->y, name->y) << c.what << ": on the title line";
+      EXPECT_GT(mark->x, name->x) << c.what << ": after the name";
+    }
+  }
+  clearChartFormulaCache();
+}
+
 TEST(ChartFoot, IndicatorStrip) {
   ChartFixture f(100);
   KLineFrame k = f.kline();

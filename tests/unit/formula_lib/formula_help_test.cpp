@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formula/formula_help.h"
+#include "formula/parser.h"
 
 namespace zor {
 namespace {
@@ -26,6 +27,36 @@ TEST(FormulaHelp, Table) {
   ASSERT_EQ(formulaTemplates().size(), 10u);
   EXPECT_STREQ(formulaTemplates()[8].source, "MID:MA(C,20),COLORYELLOW;\nUP:MID+2*STD(C,20),COLORMAGENTA;\nDN:MID-2*STD(C,20),COLORGREEN;\n");
   for (const FormulaTemplate& t : formulaTemplates()) EXPECT_EQ(std::string(t.source).back(), '\n') << t.title;
+}
+
+// 插入函数 lists every row with its description; a function that reads later bars carries the
+// mark once, also where its description already names it.
+TEST(FormulaHelp, LinesMarkFunctionsThatReadLaterBars) {
+  const struct {
+    const char* key;
+    const char* line;
+  } cases[] = {
+      {"MA", "MA(X,N)    —— 简单移动平均：X 的 N 周期均值"},
+      {"FILTER", "FILTER(X,N)    —— X 为真后 N 周期内不再信号"},
+      {"ZIG", "ZIG(K,N)    —— 之字转向（K：0开1高2低3收，N 为百分比）（未来函数）"},
+      {"BACKSET", "BACKSET(X,N)    —— 向前赋值 N 周期（未来函数）"},
+      {"PEAKBARS", "PEAKBARS(K,N,M)    —— 第 M 个波峰到当前的周期数（未来函数）"},
+      {"REFXV", "REFXV(X,A)    —— 引用 A 周期后的值（同 REFX）（未来函数）"},
+      {"CURRBARSCOUNT", "CURRBARSCOUNT    —— 距离最后一个有效值还有多少周期（未来函数）"},
+      {"DRAWLINE", "DRAWLINE(C1,P1,C2,P2,EXPAND)    —— 两点连线（未来函数）"},
+      {"PEAK", "PEAK(K,N,M)    —— ZIG 转向的第 M 个波峰值（未来函数）"},  // already says so
+      {"REFX", "REFX(X,A)    —— 引用 A 周期后的值（未来函数）"},
+  };
+  for (const auto& c : cases) {
+    const FunctionHelp* row = findFunctionHelp(c.key);
+    ASSERT_NE(row, nullptr) << c.key;
+    EXPECT_EQ(functionHelpLine(*row), c.line);
+  }
+  // Every row names the mark exactly when its function reads later bars.
+  for (const FunctionHelp& row : functionHelpTable()) {
+    const bool marked = functionHelpLine(row).find("未来函数") != std::string::npos;
+    EXPECT_EQ(marked, functionReadsAhead(row.key)) << row.key;
+  }
 }
 
 TEST(FormulaHelp, Translate) {
