@@ -56,7 +56,7 @@ inline void fuzzGameFile(std::string_view bytes) {
   if (!decodeGameFile(once, back, why) || encodeGameFile(back) != once) std::abort();
   if (!fitGameToBars(g, fuzzGameBars(), why)) return;
   if (g.start < 0 || g.cur < g.start || g.cur >= int(fuzzGameBars().size())) std::abort();
-  reconcileWithAccount(g, fuzzGameAccount(), fuzzGameBars(), why);
+  reconcileWithAccount(g, fuzzGameAccount(), fuzzGameBars(), {}, why);
   if (g.cur < g.start || g.cur >= int(fuzzGameBars().size())) std::abort();
 }
 

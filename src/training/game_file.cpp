@@ -174,7 +174,8 @@ bool fitGameToBars(SavedGame& g, const std::vector<DayBar>& k, std::string& why)
   return true;
 }
 
-AccountAgreement reconcileWithAccount(SavedGame& g, const Account& a, const std::vector<DayBar>& k, std::string& why) {
+AccountAgreement reconcileWithAccount(SavedGame& g, const Account& a, const std::vector<DayBar>& k,
+                                      const std::vector<MinuteBar>& minAll, std::string& why) {
   const DealMark& m = g.lastDeal;
   int64_t have = int64_t(a.deals.size());
   if (m.count > have) {
@@ -188,6 +189,7 @@ AccountAgreement reconcileWithAccount(SavedGame& g, const Account& a, const std:
   if (m.count == have) return AccountAgreement::Same;
   // Deals made after the game was last written: the step under way when the program stopped.
   int newest = g.cur;
+  int latestTimeToday = 0;  // of the later deals on the current bar
   for (size_t i = size_t(m.count); i < a.deals.size(); ++i) {
     const Deal& d = a.deals[i];
     int bar = d.code == g.code ? barOfDate(k, -1, d.date) : -1;
@@ -196,6 +198,7 @@ AccountAgreement reconcileWithAccount(SavedGame& g, const Account& a, const std:
       return AccountAgreement::Disagrees;
     }
     newest = std::max(newest, bar);
+    if (bar == g.cur) latestTimeToday = std::max(latestTimeToday, d.time);
   }
   if (newest > g.cur) {
     g.cur = newest;
@@ -203,6 +206,18 @@ AccountAgreement reconcileWithAccount(SavedGame& g, const Account& a, const std:
     g.jumpPeriod = 0;
     g.sub = -1;
     g.finished = false;
+  } else if (isMinuteJump(g.jumpPeriod) && g.sub >= 0) {
+    // A fill of the sub-bar step under way is booked at the end of that sub-bar's slot.
+    std::vector<DayBar> subs = daySubBars(minAll, g.curDate, g.jumpPeriod);
+    int s = g.sub;
+    while (s < int(subs.size()) && subBarEndTime(subs[size_t(s)], g.jumpPeriod) < latestTimeToday) ++s;
+    if (s >= int(subs.size())) {
+      g.jumpPeriod = 0;
+      g.sub = -1;
+    } else if (s > g.sub) {
+      g.sub = s;
+      g.finished = false;
+    }
   }
   g.lastDeal = dealMarkOf(a);
   return AccountAgreement::Ahead;

@@ -84,10 +84,13 @@ enum class AccountAgreement {
 };
 
 // Checks the saved game against the training account loaded at start-up. Later deals are
-// accepted only in the game's instrument and on its bars from the start on; when the newest
-// lies beyond the current bar the game moves there (by days: no jump period, no sub-bar) and is
-// no longer finished. `k` are the instrument's bars, the game already fitted to them.
+// accepted only in the game's instrument and on its bars from the start on. When the newest
+// lies beyond the current bar the game moves to its bar (by days: no jump period, no sub-bar)
+// and is no longer finished; when it lies on the current bar of a minute jump after the current
+// sub-bar, the game moves to the sub-bar it was booked at (`minAll`, the instrument's minutes,
+// give the sub-bars), or to the whole day when none is late enough. `k` are the instrument's
+// bars, the game already fitted to them.
 AccountAgreement reconcileWithAccount(SavedGame& game, const Account& account, const std::vector<DayBar>& k,
-                                      std::string& why);
+                                      const std::vector<MinuteBar>& minAll, std::string& why);
 
 }  // namespace zor

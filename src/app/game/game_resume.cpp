@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "platform/trace_log.h"
+#include "training/game_rules.h"
 
 namespace zor {
 
@@ -73,6 +74,10 @@ bool writeSavedGame(AppState& app) {
   if (!t.active || path.empty() || !app.market.valid(t.stockIdx)) return true;
   const StockRecord& rec = app.market.stocks[size_t(t.stockIdx)];
   if (t.start < 0 || t.cur < t.start || t.cur >= int(rec.k.size())) return true;
+  // The account goes first, with the positions' last prices of this step: a resumed game reads
+  // them as the step left them. Without it on disk the game file would name deals the account
+  // file lacks, so it is not written either.
+  if (!saveTrainAccount(app.trading)) return false;
   return writeFileAtomic(path, encodeGameFile(savedGameOf(app)));
 }
 
@@ -114,7 +119,12 @@ SavedGameOffer offerSavedGame(AppState& app) {
   StockRecord& rec = app.market.stocks[size_t(idx)];
   if (!rec.dayLoaded) loadDayBars(app.market, rec, app.mode.tradeMode);
   if (!fitGameToBars(g, rec.k, why)) return dropSavedGame(app, path, "行情数据已变化，找不到其所在的K线", why);
-  AccountAgreement agree = reconcileWithAccount(g, trainAccount(app), rec.k, why);
+  // A game in the minutes needs them to place a fill the file does not know yet.
+  if (isMinuteJump(g.jumpPeriod) && !rec.minLoaded && app.mode.tradeMode != TradeMode::RealTime) {
+    loadMinuteBars(app.market, rec, app.mode.tradeMode);
+    trimMinuteCache(app);
+  }
+  AccountAgreement agree = reconcileWithAccount(g, trainAccount(app), rec.k, rec.minAll, why);
   if (agree == AccountAgreement::Disagrees) return dropSavedGame(app, path, "与训练账户的成交记录不一致", why);
 
   int n = int(rec.k.size());

@@ -22,7 +22,8 @@ struct AppState;
 // The game file's path; empty without a program directory (nothing is then read or written).
 std::string savedGamePath(const AppState& app);
 
-// Writes the running game's file; true when written or when no game runs.
+// Writes the training account, then the running game's file (only when the account was
+// written); true when both were written or when no game runs.
 bool writeSavedGame(AppState& app);
 // writeSavedGame, a failure noted in train.status ("（训练进度保存失败）").
 void saveGame(AppState& app);

@@ -622,10 +622,7 @@ bool scoreInput(const AppState& app, ScoreInput& out) {
 void trnShowCurrentBar(AppState& app) {
   StockRecord* rec = gameStock(app);
   if (!rec || app.train.cur < 0 || app.train.cur >= int(rec->k.size())) return;
-  double price = trnPrice(app);
-  followCurrentBar(app, *rec, price);
-  markGamePositions(app, *rec, price);
-  markOtherPositions(app, *rec, rec->k[size_t(app.train.cur)].dateInt());
+  followCurrentBar(app, *rec, trnPrice(app));
 }
 
 void enterKlineTraining(AppState& app) {

@@ -58,8 +58,8 @@ void switchMode(AppState& app, int mode, int days = -1);
 // selected day, shows the training tab and the trading view in history mode, autoplay off.
 void enterKlineTraining(AppState& app);
 // After the game was placed on `train.cur` from outside the steps (a resumed game): the date
-// box, selected day, quote fields and the training positions' last prices follow the bar (or
-// the current sub-bar) as a step leaves them.
+// box, selected day and quote fields follow the bar (or the current sub-bar) as a step leaves
+// them. The positions keep the last prices their account file holds.
 void trnShowCurrentBar(AppState& app);
 
 // A date for texts of the game: "%08d", or the mask while the game is blind.

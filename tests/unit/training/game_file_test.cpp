@@ -225,7 +225,7 @@ TEST(GameFile, ChecksTheGameAgainstTheAccount) {
     Account a;
     a.deals = c.deals;
     std::string why;
-    EXPECT_EQ(reconcileWithAccount(g, a, k, why), c.want);
+    EXPECT_EQ(reconcileWithAccount(g, a, k, {}, why), c.want);
     EXPECT_EQ(g.cur, c.cur);
     EXPECT_EQ(g.curDate, k[size_t(g.cur)].dateInt());
     if (c.want == AccountAgreement::Ahead) {
@@ -240,10 +240,10 @@ TEST(GameFile, AGameWithoutDealsAgreesWithAnEmptyAccountOnly) {
   g.lastDeal = {};
   std::string why;
   Account empty;
-  EXPECT_EQ(reconcileWithAccount(g, empty, barsFrom(20240102, 30), why), AccountAgreement::Same);
+  EXPECT_EQ(reconcileWithAccount(g, empty, barsFrom(20240102, 30), {}, why), AccountAgreement::Same);
   Account traded;
   traded.deals = {deal("600000", 0, 20240110)};
-  EXPECT_EQ(reconcileWithAccount(g, traded, barsFrom(20240102, 30), why), AccountAgreement::Ahead);
+  EXPECT_EQ(reconcileWithAccount(g, traded, barsFrom(20240102, 30), {}, why), AccountAgreement::Ahead);
 }
 
 TEST(GameFileFuzzCorpus, EveryFileReplays) {

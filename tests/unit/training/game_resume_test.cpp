@@ -30,10 +30,14 @@ std::vector<double> wavy(int n) {
   return c;
 }
 
-// The game's instrument: 80 daily bars, with minutes on bar 56's day.
+// The game's instrument: 80 daily bars, with minutes on bar 56's day, whose third quarter
+// hour closes at 9.50.
 int addGameStock(TrainingFixture& f, const std::string& code = "600001") {
   int day = test::weekdays(kBars)[56];
-  return f.add(code, "测试一", wavy(kBars), dayMinutes(day, 10.2));
+  std::vector<MinuteBar> minutes = dayMinutes(day, 10.2);
+  minutes[44].close = 9.50f;  // 10:15
+  minutes[44].low = 9.49f;
+  return f.add(code, "测试一", wavy(kBars), minutes);
 }
 
 bool startGame(TrainingFixture& f, int idx) {
@@ -170,14 +174,16 @@ TEST(GameResume, AKillBetweenTheTwoWrites) {
     const char* what;
     bool keepOldGameFile;     // the game's write was lost
     bool keepOldAccountFile;  // the account's write was lost
-    bool fillOnTheNextBar;    // the step is a resting order filled on the next bar; else a trade now
+    // 0 a trade now; 2 a quarter-hour step filling a resting order (orders last one day, so no
+    // day step fills one)
+    int step;
     bool resumed;
-    int moved;  // bars the resumed game lies after the one before the step
+    int sub;  // the resumed game's sub-bar
   } cases[] = {
-      {"a trade: account written, game not", true, false, false, true, 0},
-      {"a step that fills an order: account written, game not", true, false, true, true, 1},
-      {"a trade: game written, account not", false, true, false, false, 0},
-      {"both written", false, false, false, true, 0},
+      {"a trade: account written, game not", true, false, 0, true, -1},
+      {"a quarter-hour step that fills an order: account written, game not", true, false, 2, true, 2},
+      {"a trade: game written, account not", false, true, 0, false, -1},
+      {"both written", false, false, 0, true, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,17 +191,21 @@ TEST(GameResume, AKillBetweenTheTwoWrites) {
     int idx = addGameStock(f);
     ASSERT_TRUE(startGame(f, idx));
     for (int i = 0; i < 5; ++i) trainNextBar(f.app);
-    const int cur = f.app.train.cur;
-    ASSERT_EQ(cur, 55);
-    if (c.fillOnTheNextBar) {
-      // Bar 55 closes at 11.60, bar 56 at 9.60: a buy limit of 10.00 rests until the step.
-      ASSERT_TRUE(f.buyLimit(ModeTraining, "600001", 10.00).ok);
-      ASSERT_TRUE(f.trainingAccount().deals.empty());
+    if (c.step == 2) {
+      trainNextBar(f.app);
+      trainJump(f.app, 5);
+      trainJump(f.app, 5);  // 10:00
     }
+    const int cur = f.app.train.cur;
+    ASSERT_EQ(cur, c.step == 2 ? 56 : 55);
+    if (c.step == 2) {
+      ASSERT_TRUE(f.buyLimit(ModeTraining, "600001", 9.50).ok);  // reached at 10:15
+    }
+    ASSERT_TRUE(f.trainingAccount().deals.empty());
     std::string oldGame = f.dir.read(kGameFileName);
     std::string oldAccount = f.dir.read("train_account.dat");
-    if (c.fillOnTheNextBar) {
-      trainNextBar(f.app);
+    if (c.step == 2) {
+      trainJump(f.app, 5);
     } else {
       trainTrade(f.app, true);
     }
@@ -212,17 +222,17 @@ TEST(GameResume, AKillBetweenTheTwoWrites) {
       EXPECT_FALSE(fileExists(gameFile(f)));
       continue;
     }
-    EXPECT_EQ(g->app.train.cur, cur + c.moved);
+    EXPECT_EQ(g->app.train.cur, cur);
+    EXPECT_EQ(g->app.train.sub, c.sub);
+    EXPECT_EQ(g->app.train.sub, f.app.train.sub);
     EXPECT_EQ(g->trainingAccount().deals.size(), 1u);
     EXPECT_EQ(g->app.train.equity.size(), f.app.train.equity.size()) << "the step's sample is taken again";
     EXPECT_DOUBLE_EQ(g->app.train.equity.back(), trnEquity(g->app));
-    // (A fill keeps its price as the position's last price until the next step; the resumed
-    // game values it at the bar's close, as a step would.)
-    if (!c.fillOnTheNextBar) EXPECT_DOUBLE_EQ(g->app.train.equity.back(), f.app.train.equity.back());
+    EXPECT_DOUBLE_EQ(g->app.train.equity.back(), f.app.train.equity.back());
     // The file names the deal now: the next start agrees without moving.
     auto h = restart(f);
     ASSERT_TRUE(offerSavedGame(h->app).resumed);
-    EXPECT_EQ(h->app.train.cur, cur + c.moved);
+    EXPECT_EQ(h->app.train.cur, cur);
   }
 }
 
