@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
+#include "app/game/game_resume.h"
 #include "app/game/training_ops.h"
 #include "platform/clock.h"
 #include "training/game_rules.h"
@@ -103,6 +104,12 @@ void matchModeOrders(AppState& app, int mode) {
   if (!r.status.empty()) setStatus(app, r.status);
 }
 
-void matchRestingOrders(AppState& app) { matchModeOrders(app, modeOfTab(int(app.mode.tradeTab))); }
+void matchRestingOrders(AppState& app) {
+  int mode = modeOfTab(int(app.mode.tradeTab));
+  size_t deals = app.trading.accounts[size_t(mode)].deals.size();
+  matchModeOrders(app, mode);
+  // A fill between two steps: the saved game names the account's new last deal.
+  if (mode == ModeTraining && app.trading.accounts[size_t(mode)].deals.size() != deals) saveGame(app);
+}
 
 }  // namespace zor

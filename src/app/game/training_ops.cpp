@@ -9,6 +9,7 @@
 #include "app/game/replay_ops.h"
 #include "app/shell/timers.h"
 #include "app/game/order_matching.h"
+#include "app/game/game_resume.h"
 #include "data/loaders.h"
 #include "data/series.h"
 #include "platform/random.h"
@@ -243,6 +244,7 @@ void trnNewGame(AppState& app, bool random, int days) {
     int bars = rec ? int(rec->k.size()) - t.start : 0;
     setTrainStatus(app, strPrintf("训练已开始  第 1/%d 根（双盲：代码与日期已隐藏，按 D 可揭示）", bars));
   }
+  saveGame(app);
 }
 
 bool trnStart(AppState& app) {
@@ -476,6 +478,7 @@ void trnAutoplaySpeed(AppState& app, int i) {
   if (i < 0 || i > 3) return;
   app.train.autoplayMs = kIntervals[i];
   if (app.train.autoplay) startTimer(app, TimerId::Autoplay);
+  saveGame(app);
   app.ui->requestRepaint();
 }
 
@@ -500,6 +503,7 @@ void trnAutoplayTick(AppState& app) {
 void trnReveal(AppState& app) {
   app.train.revealed = true;
   setTrainStatus(app, "已显示答案：本局真实代码与日期已揭示");
+  saveGame(app);
 }
 
 void trnEnd(AppState& app) {
@@ -510,6 +514,7 @@ void trnEnd(AppState& app) {
   t.jumpPeriod = 0;
   t.sub = -1;
   setTrainStatus(app, "训练已结束（账户与记录保留，主图恢复完整K线）");
+  discardSavedGame(app);
 }
 
 void trnLeave(AppState& app) {
@@ -522,6 +527,7 @@ void trnLeave(AppState& app) {
 void trnResetAccount(AppState& app) {
   std::string notes = resetModeAccount(app.trading, ModeTraining);
   setTrainStatus(app, "训练账户已重置（现金 100 万，持仓/记录清空）" + notes);
+  saveGame(app);  // the game now names an empty account
 }
 
 double trnEquity(const AppState& app) {
@@ -549,22 +555,26 @@ void trainNextBar(AppState& app) {
   trnNextDay(app);
   matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
+  saveGame(app);
 }
 
 void trainBackBar(AppState& app) {
   trnBack(app);
   trnEquitySample(app);
+  saveGame(app);
 }
 
 void trainJump(AppState& app, int p) {
   trnJumpPeriod(app, p);
   matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
+  saveGame(app);
 }
 
 void trainTrade(AppState& app, bool buy) {
   trnTrade(app, buy);
   trnEquitySample(app);
+  saveGame(app);  // after the account: the game file names the account's last deal
 }
 
 bool scoreInput(const AppState& app, ScoreInput& out) {
@@ -610,24 +620,34 @@ bool scoreInput(const AppState& app, ScoreInput& out) {
   return true;
 }
 
+void trnShowCurrentBar(AppState& app) {
+  StockRecord* rec = gameStock(app);
+  if (!rec || app.train.cur < 0 || app.train.cur >= int(rec->k.size())) return;
+  followCurrentBar(app, *rec, trnPrice(app));
+}
+
+void enterKlineTraining(AppState& app) {
+  if (app.replay.training) {
+    traceLine("MODE 切K线训练: 历史回放已按收盘价结算并退出 trainOn=%d", int(app.replay.training));
+    replaySettle(app);
+  }
+  replayStop(app);
+  app.view.trend = false;
+  app.fields.dateBox.clear();
+  app.replay.dateView = false;
+  app.replay.trainDi = app.replay.selectedDay = -1;
+  app.replay.trainMin.clear();
+  app.replay.cursor = 0;
+  switchTab(app, TradeTab::KlineTraining);
+  stopAutoplay(app);
+  setTradeMode(app, TradeMode::History);
+  app.view.tradeView = true;
+  app.train.hidden = true;
+}
+
 void switchMode(AppState& app, int mode, int days) {
   if (mode == 2) {
-    if (app.replay.training) {
-      traceLine("MODE 切K线训练: 历史回放已按收盘价结算并退出 trainOn=%d", int(app.replay.training));
-      replaySettle(app);
-    }
-    replayStop(app);
-    app.view.trend = false;
-    app.fields.dateBox.clear();
-    app.replay.dateView = false;
-    app.replay.trainDi = app.replay.selectedDay = -1;
-    app.replay.trainMin.clear();
-    app.replay.cursor = 0;
-    switchTab(app, TradeTab::KlineTraining);
-    stopAutoplay(app);
-    setTradeMode(app, TradeMode::History);
-    app.view.tradeView = true;
-    app.train.hidden = true;
+    enterKlineTraining(app);
     trnNewGame(app, true, days);
     return;
   }

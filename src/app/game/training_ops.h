@@ -54,6 +54,13 @@ bool scoreInput(const AppState& app, ScoreInput& out);
 // The mode picker: 1 history replay, 2 K-line training, 3 real-time. For mode 2, `days` is
 // the training length chosen in the days picker (-1 keeps `train.days`).
 void switchMode(AppState& app, int mode, int days = -1);
+// What mode 2 does before its new game: settles and stops a replay, clears the date box and
+// selected day, shows the training tab and the trading view in history mode, autoplay off.
+void enterKlineTraining(AppState& app);
+// After the game was placed on `train.cur` from outside the steps (a resumed game): the date
+// box, selected day and quote fields follow the bar (or the current sub-bar) as a step leaves
+// them. The positions keep the last prices their account file holds.
+void trnShowCurrentBar(AppState& app);
 
 // A date for texts of the game: "%08d", or the mask while the game is blind.
 std::string trnDateText(const AppState& app, int yyyymmdd);

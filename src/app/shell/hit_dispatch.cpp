@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "app/bars/bar_actions.h"
+#include "app/game/game_resume.h"
 #include "app/game/replay_ops.h"
 #include "app/list/score_card.h"
 #include "app/game/training_ops.h"
@@ -66,6 +67,12 @@ int intradaySubPanelOf(const AppState& app, HitKind kind) {
 }
 
 void selectTab(AppState& app, TradeTab tab) {
+  if (isKlineTrainingTab(tab) && !isKlineTrainingTab(app.mode.tradeTab)) {
+    // Entering K-line training by its tab offers a game left unfinished, as the mode picker does.
+    SavedGameOffer offer = offerSavedGame(app);
+    if (offer.resumed) return;
+    if (!offer.note.empty()) setTrainStatus(app, offer.note);
+  }
   if (isKlineTrainingTab(tab)) {
     if (app.replay.training) {
       replaySettle(app);

@@ -6,6 +6,7 @@
 #include "app/dialogs/mode_panel.h"
 #include "app/bars/training_bar.h"
 #include "app/dialogs/training_days.h"
+#include "app/game/game_resume.h"
 #include "app/game/training_ops.h"
 #include "app/live/connect_dialog.h"
 #include "data/loaders.h"
@@ -61,11 +62,14 @@ void applyStartMode(AppState& app, int mode) {
     switchMode(app, mode);
     return;
   }
-  // K-line training asks for the game's length first (a cancelled picker keeps the setting),
-  // and a new game must not throw held positions away unasked.
+  // A game left unfinished is offered first; only a new game asks for its length (a cancelled
+  // picker keeps the setting), and must not throw held positions away unasked.
+  SavedGameOffer offer = offerSavedGame(app);
+  if (offer.resumed) return;
   int days = pickTrainingDays(app);
   if (!confirmNewGame(app)) return;
   switchMode(app, mode, days);
+  if (!offer.note.empty()) setTrainStatus(app, offer.note + "  " + app.train.status);
 }
 
 void saveAtShutdown(AppState& app) {
@@ -73,6 +77,8 @@ void saveAtShutdown(AppState& app) {
   app.win.placementDirty = false;
   if (!writeConfig(app.config)) failed.push_back(kConfigSaveFailed);
   saveAccountsAtShutdown(app, failed);
+  // After the training account, whose last deal it names.
+  if (!writeSavedGame(app)) failed.push_back(strPrintf("保存失败：无法写入 %s。", kGameFileName));
   reportFileProblems(app, failed);
 }
 

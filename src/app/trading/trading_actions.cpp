@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs/calendar_popup.h"
+#include "app/game/game_resume.h"
 #include "app/game/order_matching.h"
 #include "app/game/replay_ops.h"
 #include "app/game/training_ops.h"
@@ -72,6 +73,8 @@ void submitFromForm(AppState& app) {
     app.ui->messageBox(res.error, tp.form.side == 1 ? "卖出下单失败" : "买入下单失败", MsgWarning | MsgOk);
     return;
   }
+  // The saved game names the training account's last deal.
+  if (res.filled && req.mode == ModeTraining) saveGame(app);
   if (res.filled) {
     const bool hide = maskedInstrument(app, *r);
     setStatus(app, formFilledText(req.side, hide ? std::string_view(kMaskedName) : std::string_view(r->name), req.price,
