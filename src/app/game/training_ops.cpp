@@ -584,6 +584,10 @@ bool scoreInput(const AppState& app, ScoreInput& out) {
     out.firstDate = days.firstDate;
     out.lastDate = days.lastDate;
     out.spanDays = daySpan(game->k, t.cur, days.firstDate, days.distinctDays);
+    // Holding is valued at the price the account's position in the game is valued at.
+    double price = trnPrice(app);
+    if (price <= 0) price = lastValidClose(game->k, t.cur);
+    out.hasHold = buyHoldPct(game->k, t.start, t.cur, price, out.holdPct);
     return true;
   }
   const Account& hist = app.trading.accounts[ModeHistory];

@@ -19,13 +19,20 @@ Color returnColor(double v) {
 std::string dateText(int d) { return strPrintf("%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100); }
 
 const Font kCardFont{"SimSun", 12, false};
-constexpr int kTextTop = 237;    // "评语"
+constexpr int kRowsTop = 112;    // the statistics rows
+constexpr int kRowStep = 19;
+constexpr int kTextTop = 237;    // "评语", below six rows
 constexpr int kLineStep = 18;
 constexpr int kSectionGap = 8;   // between the verdict and "建议"
 constexpr int kTextHeight = 14;  // of the last line
 constexpr int kUnscoredHeight = 60;
+constexpr int kUnscoredHoldTop = 62;  // the buy-and-hold line under the note of an unscored game
 
 int textLines(bool compact) { return compact ? 1 : 2; }
+
+// A game's card carries a seventh row, buy-and-hold, which moves the rule and the texts down.
+int rowsShift(const ScoreResult& r) { return r.hasHold ? kRowStep : 0; }
+int unscoredHeight(const ScoreResult& r) { return r.hasHold ? kUnscoredHeight + kRowStep + 1 : kUnscoredHeight; }
 
 }  // namespace
 
@@ -50,12 +57,12 @@ int scoreCardHeight(const AppState& app, Canvas& c, int width, bool compact) {
   ScoreInput in;
   if (!scoreInput(app, in)) return kUnscoredHeight;
   ScoreResult r = gradeScore(in);
-  if (!r.scored) return kUnscoredHeight;
+  if (!r.scored) return unscoredHeight(r);
   c.setFont(kCardFont);
   const int n = textLines(compact);
   int verdict = int(fitText(c, r.verdict, width - 14, n).lines.size());
   int advice = int(fitText(c, r.advice, width - 14, n).lines.size());
-  return kTextTop + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
+  return kTextTop + rowsShift(r) + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
 }
 
 std::string scoreCardText(const AppState& app, int which) {
@@ -109,6 +116,9 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
   ScoreResult r = gradeScore(in);
   if (!r.scored) {
     centred(width / 2, 42, r.note, rgb(0x96, 0x96, 0x96));
+    // The yardstick shows from the first bar on, before there is anything to compare.
+    if (r.hasHold)
+      centred(width / 2, kUnscoredHoldTop, strPrintf("同期持有 %.2f%%", r.holdPct), returnColor(r.holdPct));
     return;
   }
   const Color rc = r.ratingColor;
@@ -147,13 +157,23 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
       {"交易", strPrintf("%d 笔 / %d 天", in.dealCount, r.distinctDays), rgb(0xE6, 0xE6, 0xE6)},
       {"跨度", strPrintf("%d 日", r.spanDays), rgb(0xC0, 0xC0, 0xC0)},
   };
-  int y = 112;
+  int y = kRowsTop;
   for (const Row& row : rows) {
     textAt(6, y, row.label, rgb(0xC0, 0xC0, 0xC0));
     rightAt(width - 3, y, row.value, row.color);
-    y += 19;
+    y += kRowStep;
   }
-  c.line(at(6, 227), at(width - 3, 227), Pen{rgb(0xB0, 0, 0)});
+  // Buy-and-hold over the same bars, and how the account did against it. Percentages only: a
+  // blind game shows no price or date here.
+  if (r.hasHold) {
+    textAt(6, y, "同期持有", rgb(0xC0, 0xC0, 0xC0));
+    textAt(58, y, strPrintf("%.2f%%", r.holdPct), returnColor(r.holdPct));
+    const Color vs = r.vsHoldPct >= 0.005 ? rgb(0xD6, 0x30, 0x30) : r.vsHoldPct <= -0.005 ? rgb(0x28, 0xB4, 0x6E)
+                                                                                       : rgb(0x8C, 0x8C, 0x96);
+    rightAt(width - 3, y, vsHoldText(r.vsHoldPct), vs);
+  }
+  const int shift = rowsShift(r);
+  c.line(at(6, 227 + shift), at(width - 3, 227 + shift), Pen{rgb(0xB0, 0, 0)});
 
   // The verdict and the advice, each under its title; a text cut short can be clicked for the
   // whole of it.
@@ -169,7 +189,7 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
       areas->push_back(HitArea::of(Rect{left, top + first, left + width, top + y + kTextHeight}, HitKind::ScoreCardText,
                                    which));
   };
-  y = kTextTop;
+  y = kTextTop + shift;
   section(y, "评语", r.verdict, rgb(0xD8, 0xD8, 0xD8), 0);
   y += kLineStep + kSectionGap;
   section(y, "建议", r.advice, rgb(0xB8, 0xB8, 0xB8), 1);
