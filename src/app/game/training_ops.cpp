@@ -6,6 +6,7 @@
 
 #include "app/drawing/drawing_actions.h"
 #include "app/app_state.h"
+#include "app/game/game_record.h"
 #include "app/game/replay_ops.h"
 #include "app/shell/timers.h"
 #include "app/game/order_matching.h"
@@ -290,6 +291,7 @@ bool trnStart(AppState& app) {
   t.sub = -1;
   t.active = true;
   t.finished = false;
+  t.recorded = false;
   if (app.view.curIdx != idx) {
     selectGameStock(app, idx);
     app.list.codeEntry.clear();
@@ -503,12 +505,13 @@ void trnReveal(AppState& app) {
 
 void trnEnd(AppState& app) {
   TrainState& t = app.train;
+  const std::string note = recordFinishedGame(app);
   t.active = false;
   t.finished = false;
   leaveTrainingField(app.fields);
   t.jumpPeriod = 0;
   t.sub = -1;
-  setTrainStatus(app, "训练已结束（账户与记录保留，主图恢复完整K线）");
+  setTrainStatus(app, "训练已结束（账户与记录保留，主图恢复完整K线）" + note);
 }
 
 void trnLeave(AppState& app) {
@@ -544,10 +547,22 @@ void trnEquitySample(AppState& app) {
   if (t.peakEquity > 0) t.maxDrawdown = std::max(t.maxDrawdown, (t.peakEquity - e) / t.peakEquity);
 }
 
+namespace {
+
+// A game is recorded when a step first finds no further bar.
+void recordIfRanOut(AppState& app) {
+  if (!app.train.finished || app.train.recorded) return;
+  const std::string note = recordFinishedGame(app);
+  if (!note.empty()) setTrainStatus(app, app.train.status + note);
+}
+
+}  // namespace
+
 void trainNextBar(AppState& app) {
   trnNextDay(app);
   matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
+  recordIfRanOut(app);
 }
 
 void trainBackBar(AppState& app) {
@@ -559,6 +574,7 @@ void trainJump(AppState& app, int p) {
   trnJumpPeriod(app, p);
   matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
+  recordIfRanOut(app);
 }
 
 void trainTrade(AppState& app, bool buy) {
