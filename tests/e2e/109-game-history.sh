@@ -38,16 +38,18 @@ play() {
   code=$(printf '%06d' "$(zc q98 76 "$1")")
   date=$(dates_of "$code" | tail -"$2" | head -1)
   [ -n "$date" ] || fail "no date for $code"
-  start_typed_game "$code" "$date" >&2
-  zc wait q98 27 "$((10#$code))" 10 >&2
-  zc key B
-  zc wait q98 8 1 5 >&2
-  for ((i = 0; i < $3; i++)); do next_bar >&2; done
-  if [ "$3" -gt 0 ]; then
-    zc key S
-    zc wait q98 8 2 5 >&2
-  fi
-  for ((i = 0; i < $4; i++)); do next_bar >&2; done
+  {
+    start_typed_game "$code" "$date"
+    zc wait q98 27 "$((10#$code))" 10
+    zc key B
+    zc wait q98 8 1 5
+    for ((i = 0; i < $3; i++)); do next_bar; done
+    if [ "$3" -gt 0 ]; then
+      zc key S
+      zc wait q98 8 2 5
+    fi
+    for ((i = 0; i < $4; i++)); do next_bar; done
+  } >&2
   echo "$code"
 }
 # card: the score card now: score (-1 unscored), annualised % × 100, drawdown × 10,000.
@@ -97,10 +99,10 @@ for rec, want in zip(records, sys.argv[2:]):
     print('record', rec[2], rec[14] or '--', rec[10], rec[16])
 EOF
 
-# The 训练成绩 page by clicks: the training records tab, then its switch.
-zc click 17
-zc wait q98 11 3 5
+# The 训练成绩 page by a click in the game's trading window: the training records tab opens
+# with the games.
 zc click 320 1
+zc wait q98 11 3 5
 zc wait q98 89 1 5
 expect_eq "$(zc q96 325)" 1 "the export button"
 right=$(( $(zc q98 121 325) / 65536 ))

@@ -172,17 +172,23 @@ int maxTop(const AppState& app) {
 
 }  // namespace
 
-Rect recordsSwitchRect(const Rect& panel, int which) {
+Rect recordsSwitchRect(const AppState& app, const Rect& panel, int which) {
+  // Tab 2: in the trading window's button row, after its six buttons; tab 3: after the title.
+  if (app.mode.tradeTab == TradeTab::KlineTraining) {
+    const int left = 446 + which * 76;
+    return Rect{left, panel.top + 7, left + 72, panel.top + 28};
+  }
   const int left = 140 + which * 76;
   return Rect{left, panel.top + kToolTop, left + 72, panel.top + kToolBottom};
 }
 
 void paintRecordsSwitch(const AppState& app, Canvas& c, const Rect& panel, LastPainted& out) {
   c.setFont(kYaHei12);
-  const char* labels[2] = {"交易记录", "训练成绩"};
-  for (int i = 0; i < 2; ++i) {
-    const Rect r = recordsSwitchRect(panel, i);
-    paintButton(c, r, labels[i], app.tradePanel.gameScoresShown == (i == 1));
+  const bool records = app.mode.tradeTab == TradeTab::KlineTraining2;
+  const char* labels[3] = {"交易记录", "训练成绩", "返回交易"};
+  for (int i = 0; i < (records ? 3 : 2); ++i) {
+    const Rect r = recordsSwitchRect(app, panel, i);
+    paintButton(c, r, labels[i], records && i < 2 && app.tradePanel.gameScoresShown == (i == 1));
     addArea(out, r, HitKind::RecordsViewSwitch, i);
   }
 }
@@ -291,8 +297,14 @@ bool runGameScoresHit(AppState& app, const HitArea& h) {
   TradePanelState& tp = app.tradePanel;
   switch (h.kind) {
     case HitKind::RecordsViewSwitch:
+      // Tabs 2 and 3 are one group: the game, the chart and the bar stay as they are.
+      if (h.index == 2) {
+        switchTab(app, TradeTab::KlineTraining);
+        return true;
+      }
       tp.gameScoresShown = h.index == 1;
       if (tp.gameScoresShown) loadGameHistory(app);
+      switchTab(app, TradeTab::KlineTraining2);
       return true;
     case HitKind::GameScoresNextPage:
       tp.gameScoresTop = std::min(tp.gameScoresTop + std::max(1, tp.gameScoreRows), maxTop(app));

@@ -19,9 +19,11 @@ namespace zor {
 struct AppState;
 struct LastPainted;
 
-// The switch's two buttons (0 交易记录, 1 训练成绩) beside the tab's title; y relative to the
-// panel's top as the rest of the records page.
-Rect recordsSwitchRect(const Rect& panel, int which);
+// The switch: 0 交易记录 (the training account's deals) and 1 训练成绩 (the games) open the
+// training records tab (3) with that view; on that tab 2 返回交易 goes back to the trading
+// window of tab 2. On tab 3 the buttons sit beside the title; on tab 2 in the trading window's
+// button row, the one way from the game's trading window to its records.
+Rect recordsSwitchRect(const AppState& app, const Rect& panel, int which);
 void paintRecordsSwitch(const AppState& app, Canvas& c, const Rect& panel, LastPainted& out);
 
 // Where the games table and the chart sit in the panel.

@@ -576,6 +576,7 @@ void paintTradingPanel(const AppState& app, Canvas& c, const Rect& p, LastPainte
   }
   paintFunctionList(app, c, p, out);
   paintButtonRow(app, c, p, out);
+  if (tab == TradeTab::KlineTraining) paintRecordsSwitch(app, c, p, out);
   switch (app.tradePanel.tradePage) {
     case PageOrderForm:
       c.pushClip(Rect{p.left, p.top, p.right, panelStripTop(p)});

@@ -311,10 +311,17 @@ TEST(TradingPanel, GameScoresPage) {
   Fixture f;
   f.app.history.loaded = true;
   f.app.history.records = twentyFiveGames();
-  f.app.mode.tradeTab = TradeTab::KlineTraining2;
+  // The game's trading window (tab 2) leads to its records: the deals or the games.
+  f.app.mode.tradeTab = TradeTab::KlineTraining;
   f.paint(1200, 740);
-  EXPECT_NE(f.find(HitKind::RecordsViewSwitch, 0), nullptr) << "the switch shows over the deals too";
+  EXPECT_NE(f.find(HitKind::RecordsViewSwitch, 0), nullptr);
+  EXPECT_EQ(f.find(HitKind::RecordsViewSwitch, 2), nullptr);
+  f.click(HitKind::RecordsViewSwitch, 0);
+  EXPECT_EQ(f.query(QTradeTab), 3);
+  EXPECT_EQ(f.query(QGameScoresShown), 0);
+  EXPECT_NE(f.find(HitKind::RecordsViewSwitch, 1), nullptr) << "the switch shows over the deals too";
   f.click(HitKind::RecordsViewSwitch, 1);
+  EXPECT_EQ(f.query(QTradeTab), 3);
   EXPECT_EQ(f.query(QGameScoresShown), 1);
   EXPECT_EQ(f.query(QGameRecords), 25);
 
@@ -397,6 +404,10 @@ TEST(TradingPanel, GameScoresPage) {
   onPaintPicture(f.app, deals);
   EXPECT_NE(deals.findText("训练成交记录查询"), nullptr);
   EXPECT_EQ(deals.findText("共25局"), nullptr);
+  // 返回交易: the game's trading window again.
+  f.click(HitKind::RecordsViewSwitch, 2);
+  EXPECT_EQ(f.query(QTradeTab), 2);
+  EXPECT_NE(f.find(HitKind::TradingBuy), nullptr);
 }
 
 }  // namespace
