@@ -31,7 +31,11 @@ constexpr int kUnscoredHoldTop = 62;  // the buy-and-hold line under the note of
 int textLines(bool compact) { return compact ? 1 : 2; }
 
 // A game's card carries a seventh row, buy-and-hold, which moves the rule and the texts down.
-int rowsShift(const ScoreResult& r) { return r.hasHold ? kRowStep : 0; }
+// A compact card (a low window) packs its seven rows 17 pixels apart, so that it needs only 5
+// pixels more than six rows did and still fits where it fitted before.
+constexpr int kCompactRowStep = 17;
+int rowStep(const ScoreResult& r, bool compact) { return r.hasHold && compact ? kCompactRowStep : kRowStep; }
+int rowsShift(const ScoreResult& r, bool compact) { return r.hasHold ? 7 * rowStep(r, compact) - 6 * kRowStep : 0; }
 int unscoredHeight(const ScoreResult& r) { return r.hasHold ? kUnscoredHeight + kRowStep + 1 : kUnscoredHeight; }
 
 }  // namespace
@@ -62,7 +66,7 @@ int scoreCardHeight(const AppState& app, Canvas& c, int width, bool compact) {
   const int n = textLines(compact);
   int verdict = int(fitText(c, r.verdict, width - 14, n).lines.size());
   int advice = int(fitText(c, r.advice, width - 14, n).lines.size());
-  return kTextTop + rowsShift(r) + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
+  return kTextTop + rowsShift(r, compact) + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
 }
 
 std::string scoreCardText(const AppState& app, int which) {
@@ -158,10 +162,11 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
       {"跨度", strPrintf("%d 日", r.spanDays), rgb(0xC0, 0xC0, 0xC0)},
   };
   int y = kRowsTop;
+  const int step = rowStep(r, compact);
   for (const Row& row : rows) {
     textAt(6, y, row.label, rgb(0xC0, 0xC0, 0xC0));
     rightAt(width - 3, y, row.value, row.color);
-    y += kRowStep;
+    y += step;
   }
   // Buy-and-hold over the same bars, and how the account did against it. Percentages only: a
   // blind game shows no price or date here.
@@ -172,7 +177,7 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
                                                                                        : rgb(0x8C, 0x8C, 0x96);
     rightAt(width - 3, y, vsHoldText(r.vsHoldPct), vs);
   }
-  const int shift = rowsShift(r);
+  const int shift = rowsShift(r, compact);
   c.line(at(6, 227 + shift), at(width - 3, 227 + shift), Pen{rgb(0xB0, 0, 0)});
 
   // The verdict and the advice, each under its title; a text cut short can be clicked for the

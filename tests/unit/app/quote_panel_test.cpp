@@ -211,6 +211,7 @@ TEST(ScoreCard, WrapsBetweenCharacters) {
 
 #include "app/shell/hit_dispatch.h"
 #include "app/shell/main_window.h"
+#include "app/trading/trading_panel.h"
 
 namespace zor {
 namespace {
@@ -232,10 +233,10 @@ TEST(QuotePanel, GivesWayToTheScoreCard) {
       {385, 349, 313, {0, false, true, false}},  // and the last level of the book
       {300, 349, 313, {0, false, true, false}},  // nothing fits: the smallest panel
       {600, 60, 60, {5, true, false}},     // an unscored card takes little room
-      // A game's card carries buy-and-hold: one row more, 368 pixels, 332 compact.
-      {782, 368, 332, {5, true, false}},
-      {781, 368, 332, {4, true, false}},
-      {560, 368, 332, {1, false, true}},
+      // A game's card carries buy-and-hold: one row more, 368 pixels, 318 compact.
+      {782, 368, 318, {5, true, false}},
+      {781, 368, 318, {4, true, false}},
+      {560, 368, 318, {1, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
@@ -263,6 +264,8 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
     prepareFrame(f.app);
     f.app.win.painted = paintMainWindow(f.app, c);
     const int bottom = h - 48;  // the side panel's bottom
+    // With the trading panel under the chart, from 740 pixels on the card ends above it.
+    const int tradingTop = f.app.view.tradeView ? tradingPanelRect(f.app, 1184, h).top : bottom;
     const Primitive* title = c.findText("建议");
     ASSERT_NE(title, nullptr);
     int lines = 0;
@@ -271,6 +274,7 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
       if (p.rect.top > title->rect.top + 40) continue;  // the footnotes below
       ++lines;
       EXPECT_LE(p.rect.top + 14, bottom) << p.text;
+      if (h >= 740) EXPECT_LE(p.rect.top + 14, tradingTop) << p.text;
     }
     EXPECT_GE(lines, 1) << "the advice itself";
     // Buy-and-hold's row: above the verdict, inside the panel, its comparison on the same line.
