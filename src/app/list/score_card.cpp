@@ -26,7 +26,6 @@ constexpr int kLineStep = 18;
 constexpr int kSectionGap = 8;   // between the verdict and "建议"
 constexpr int kTextHeight = 14;  // of the last line
 constexpr int kUnscoredHeight = 60;
-constexpr int kUnscoredHoldTop = 62;  // the buy-and-hold line under the note of an unscored game
 
 int textLines(bool compact) { return compact ? 1 : 2; }
 
@@ -36,7 +35,6 @@ int textLines(bool compact) { return compact ? 1 : 2; }
 constexpr int kCompactRowStep = 17;
 int rowStep(const ScoreResult& r, bool compact) { return r.hasHold && compact ? kCompactRowStep : kRowStep; }
 int rowsShift(const ScoreResult& r, bool compact) { return r.hasHold ? 7 * rowStep(r, compact) - 6 * kRowStep : 0; }
-int unscoredHeight(const ScoreResult& r) { return r.hasHold ? kUnscoredHeight + kRowStep + 1 : kUnscoredHeight; }
 
 }  // namespace
 
@@ -61,7 +59,7 @@ int scoreCardHeight(const AppState& app, Canvas& c, int width, bool compact) {
   ScoreInput in;
   if (!scoreInput(app, in)) return kUnscoredHeight;
   ScoreResult r = gradeScore(in);
-  if (!r.scored) return unscoredHeight(r);
+  if (!r.scored) return kUnscoredHeight;
   c.setFont(kCardFont);
   const int n = textLines(compact);
   int verdict = int(fitText(c, r.verdict, width - 14, n).lines.size());
@@ -120,9 +118,6 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
   ScoreResult r = gradeScore(in);
   if (!r.scored) {
     centred(width / 2, 42, r.note, rgb(0x96, 0x96, 0x96));
-    // The yardstick shows from the first bar on, before there is anything to compare.
-    if (r.hasHold)
-      centred(width / 2, kUnscoredHoldTop, strPrintf("同期持有 %.2f%%", r.holdPct), returnColor(r.holdPct));
     return;
   }
   const Color rc = r.ratingColor;

@@ -156,10 +156,9 @@ TEST(ScoreCard, WhatItShows) {
   } cases[] = {
       {"too little room", 110, false, 0, nullptr, nullptr},
       {"no game, no history deals", 400, false, 0, "未开始训练", nullptr},
-      // At the first bar holding has gained nothing yet.
-      {"a game without deals", 400, true, 0, "暂无交易记录", "同期持有 0.00%"},
-      // The game starts at bar 210 (20.50) and stands two bars later at 20.60: +0.49 %.
-      {"a game under five days", 400, true, 2, "训练不足 5 个交易日，暂不评分", "同期持有 0.49%"},
+      // An unscored card keeps to its note: its size stays what the panel plans for.
+      {"a game without deals", 400, true, 0, "暂无交易记录", nullptr},
+      {"a game under five days", 400, true, 2, "训练不足 5 个交易日，暂不评分", nullptr},
       {"a scored game", 400, true, 6, "年化回报", "同期持有"},
   };
   for (const Case& c : cases) {
