@@ -20,6 +20,7 @@
 #include "trading/trade_panel_state.h"
 #include "trading/trade_tab.h"
 #include "trading/trading_state.h"
+#include "training/game_history.h"
 #include "training/replay_state.h"
 #include "training/train_state.h"
 
@@ -41,6 +42,7 @@ struct AppState {
   QuoteListView list;   // the full-window quote list
   ModeState mode;
   TrainState train;     // the K-line training game
+  GameHistory history;  // the finished games, read from train_history.csv
   ReplayState replay;   // the history replay
 
   TradingState trading; // the three accounts, the order book, the T+1 rule

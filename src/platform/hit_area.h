@@ -107,6 +107,12 @@ enum class HitKind : int {
   OrderRow = 311,              // index: the row shown of today's orders
   TradeListScroll = 312,       // the list page's scroll bar
   RecordsScroll = 313,         // the records page's scroll bar
+  RecordsViewSwitch = 320,     // tabs 2 and 3: 0 交易记录 (the deals), 1 训练成绩 (the games), 2 返回交易 (tab 3 only)
+  GameScoreRow = 321,          // index: the game row shown (0 = first shown, the newest first)
+  GameScoresScroll = 322,      // the games table's scroll bar
+  GameScoresNextPage = 323,
+  GameScoresFirstPage = 324,
+  GameScoresExport = 325,
   TradingFunctionLast = 343,
   // Indicator pickers and intraday sub-panel switches.
   MainIndicatorTitle = 500,

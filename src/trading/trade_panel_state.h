@@ -33,6 +33,9 @@ struct TradePanelState {
   int32_t selectedOrder = -1;    // today's-orders row chosen by a click; highlighted
   int32_t recordsTop = 0;        // first deal row of the records pages of tabs 1 and 5
   int32_t trainRecordsTop = 0;   // ... and of tab 3
+  // Tab 3 shows the training account's deals or, switched, the history of finished games.
+  bool gameScoresShown = false;
+  int32_t gameScoresTop = 0;     // first game row shown (newest first)
   bool panelMaximised = false;
 
   // Decided before each paint from the state and the window size: the rows of the list page
@@ -40,6 +43,7 @@ struct TradePanelState {
   TradeList list;
   int32_t listCount = 0;
   int32_t listRows = 0;
+  int32_t gameScoreRows = 0;  // game rows that fit on the training scores page
 };
 
 // Emptying the typed texts and the selections (switching modes and starting over): the page,

@@ -18,7 +18,9 @@ constexpr size_t kCodeField = 10;
 // Bytes before the equity samples.
 constexpr size_t kFixedSize = 4 + 4 + 4 + kCodeField + 4 * 4 + 5 * 4 + 2 * 8 + (8 + 3 * 4 + 8 + 8) + 4;
 
-constexpr uint32_t kFlagHidden = 1, kFlagRevealed = 2, kFlagFinished = 4;
+// kFlagRecorded: the game's record is already in the game history (it ran out of bars once), so
+// ending the resumed game does not record it again.
+constexpr uint32_t kFlagHidden = 1, kFlagRevealed = 2, kFlagFinished = 4, kFlagRecorded = 8;
 constexpr int32_t kMaxBarIndex = 10000000;
 // Money beyond this many yuan is no account of this program (cash is kept within 10^13).
 constexpr double kMaxYuan = 1e15;
@@ -81,7 +83,8 @@ std::string encodeGameFile(const SavedGame& g) {
   w.i32(g.days);
   w.i32(g.jumpPeriod);
   w.i32(g.sub);
-  w.u32((g.hidden ? kFlagHidden : 0) | (g.revealed ? kFlagRevealed : 0) | (g.finished ? kFlagFinished : 0));
+  w.u32((g.hidden ? kFlagHidden : 0) | (g.revealed ? kFlagRevealed : 0) | (g.finished ? kFlagFinished : 0) |
+        (g.recorded ? kFlagRecorded : 0));
   w.i32(g.autoplayMs);
   w.f64(g.peakEquity);
   w.f64(g.maxDrawdown);
@@ -139,9 +142,10 @@ bool decodeGameFile(std::string_view bytes, SavedGame& g, std::string& why) {
   if (g.jumpPeriod < 0 || g.jumpPeriod > 7) return fail(why, strPrintf("jump period %d", g.jumpPeriod));
   if (isMinuteJump(g.jumpPeriod) ? (g.sub < -1 || g.sub > 239) : g.sub != -1)
     return fail(why, strPrintf("sub-bar %d in period %d", g.sub, g.jumpPeriod));
-  if (flags & ~(kFlagHidden | kFlagRevealed | kFlagFinished)) return fail(why, strPrintf("flags %#x", flags));
+  if (flags & ~(kFlagHidden | kFlagRevealed | kFlagFinished | kFlagRecorded)) return fail(why, strPrintf("flags %#x", flags));
   g.hidden = flags & kFlagHidden;
   g.revealed = flags & kFlagRevealed;
+  g.recorded = flags & kFlagRecorded;
   g.finished = flags & kFlagFinished;
   if (g.autoplayMs < 100 || g.autoplayMs > 60000) return fail(why, strPrintf("autoplay %d ms", g.autoplayMs));
   if (!finiteWithin(g.peakEquity, 0, kMaxYuan) || g.peakEquity <= 0) return fail(why, "peak equity");

@@ -55,6 +55,7 @@ struct SavedGame {
   int32_t jumpPeriod = 0;
   int32_t sub = -1;
   bool hidden = true, revealed = false, finished = false;
+  bool recorded = false;  // already in the game history
   int32_t autoplayMs = 1500;
   double peakEquity = 0;
   double maxDrawdown = 0;

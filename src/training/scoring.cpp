@@ -85,12 +85,36 @@ int daySpan(const std::vector<DayBar>& bars, int curIndex, int firstDate, int fa
   return fallback;
 }
 
+double cumulativeReturnPct(const ScoreInput& in) {
+  return in.initial > 0.001 ? (in.equity - in.initial) / in.initial * 100.0 : 0;
+}
+
+bool buyHoldPct(const std::vector<DayBar>& bars, int start, int cur, double price, double& pct) {
+  pct = 0;
+  if (start < 0 || cur >= int(bars.size()) || start > cur || !(price > 0) || !std::isfinite(price)) return false;
+  for (int i = start; i <= cur; ++i) {
+    const DayBar& b = bars[size_t(i)];
+    if (!isValidBar(b) || !(b.close > 0)) continue;
+    pct = (price - b.close) / b.close * 100.0;
+    return true;
+  }
+  return false;
+}
+
+std::string vsHoldText(double diff) {
+  if (std::fabs(diff) < 0.005) return "持平 0.00%";
+  return strPrintf(diff > 0 ? "跑赢 %.2f%%" : "跑输 %.2f%%", std::fabs(diff));
+}
+
 ScoreResult gradeScore(const ScoreInput& in) {
   ScoreResult r;
   r.spanDays = in.spanDays;
   r.distinctDays = in.distinctDays;
   r.firstDate = in.firstDate;
   r.lastDate = in.lastDate;
+  r.hasHold = in.hasHold;
+  r.holdPct = in.holdPct;
+  if (in.hasHold) r.vsHoldPct = cumulativeReturnPct(in) - in.holdPct;
   if (in.dealCount <= 0) {
     r.note = "暂无交易记录";
     return r;
@@ -100,7 +124,7 @@ ScoreResult gradeScore(const ScoreInput& in) {
     return r;
   }
   r.scored = true;
-  r.cumulativePct = in.initial > 0.001 ? (in.equity - in.initial) / in.initial * 100.0 : 0;
+  r.cumulativePct = cumulativeReturnPct(in);
   double a = in.spanDays > 0 ? r.cumulativePct * 250.0 / in.spanDays : 0;
   r.annualPct = a;
 
@@ -135,8 +159,12 @@ ScoreResult gradeScore(const ScoreInput& in) {
     r.rating = "需努力", r.ratingColor = rgb(0x00, 0xDC, 0x6E), r.verdict = "当前处于亏损，需系统学习交易技巧。";
   }
 
+  // Trailing the market is named first, whatever else went wrong: the yardstick says whether
+  // trading beat simply holding the instrument.
   double d = in.maxDrawdownPct, w = in.winRatePct;
-  if (a <= 0 && d > 20)
+  if (in.hasHold && -r.vsHoldPct > kTrailHoldPoints)
+    r.advice = strPrintf("跑输同期持有 %.1f 个百分点：与其频繁进出，不如看准后拿住。", -r.vsHoldPct);
+  else if (a <= 0 && d > 20)
     r.advice = strPrintf("回撤已达 %.0f%%，先把止损位固定下来，再谈获利。", d);
   else if (a <= 0)
     r.advice = "先停手复盘：亏损单是进场错了，还是离场晚了。";

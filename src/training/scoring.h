@@ -52,6 +52,10 @@ struct ScoreInput {
   int spanDays = 0;
   int distinctDays = 0;
   int firstDate = 0, lastDate = 0;
+  // Holding the game instrument through the game, for comparison (see buyHoldPct); only a
+  // game has it.
+  bool hasHold = false;
+  double holdPct = 0;
 };
 
 struct ScoreResult {
@@ -65,11 +69,32 @@ struct ScoreResult {
   Color ratingColor = rgb(255, 255, 255);
   std::string verdict;
   std::string advice;
+  bool hasHold = false;
+  double holdPct = 0;    // copied from the input
+  double vsHoldPct = 0;  // the account's return minus holding's, in percentage points
 };
 
 // Days a game must span before it is scored.
 constexpr int kMinScoredSpan = 5;
 
+// The return of the account against the initial cash, in percent (0 without initial cash).
+// Computed for every input; `gradeScore` reports it only for a scored game.
+double cumulativeReturnPct(const ScoreInput& in);
+
+// The advice names holding when the player trailed it by more than this many points.
+constexpr double kTrailHoldPoints = 5;
+
 ScoreResult gradeScore(const ScoreInput& in);
+
+// The return of holding the instrument through a game, in percent: bought at the close of the
+// game's first bar `start` (or, when that bar has no valid prices, of the first later bar up
+// to `cur` that has), valued at `price`, the game's price now (the current sub-bar's close
+// after a minute jump, else the current bar's close). False when either price is missing.
+bool buyHoldPct(const std::vector<DayBar>& bars, int start, int cur, double price, double& pct);
+
+// How the account's return compares with holding, `diff` = account − holding in points:
+// "跑赢 %.2f%%" above, "跑输 %.2f%%" below with the absolute difference, and "持平 0.00%"
+// when the difference rounds to 0.00 (so the text never reads "跑赢 0.00%").
+std::string vsHoldText(double diff);
 
 }  // namespace zor

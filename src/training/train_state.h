@@ -28,6 +28,9 @@ struct TrainState {
   std::vector<double> equity;  // equity samples of the game, in yuan
   double peakEquity = yuanOf(kInitialCashCents);
   double maxDrawdown = 0;      // largest (peak - equity) / peak so far, a fraction
+  // The game's record is in the game history: a game is recorded once, when it first runs out
+  // of bars or when it ends, whichever comes first.
+  bool recorded = false;
 };
 
 // Code, name and dates of the game instrument are masked.

@@ -60,6 +60,7 @@ SavedGame savedGameOf(const AppState& app) {
   g.hidden = t.hidden;
   g.revealed = t.revealed;
   g.finished = t.finished;
+  g.recorded = t.recorded;
   g.autoplayMs = t.autoplayMs;
   g.peakEquity = t.peakEquity;
   g.maxDrawdown = t.maxDrawdown;
@@ -156,6 +157,7 @@ void resumeGame(AppState& app, const SavedGame& g, int stockIdx, bool accountAhe
   t.sub = g.sub;
   t.active = true;
   t.finished = g.finished;
+  t.recorded = g.recorded;
   t.hidden = g.hidden;
   t.revealed = g.revealed;
   t.autoplay = false;

@@ -6,6 +6,7 @@
 
 #include "app/drawing/drawing_actions.h"
 #include "app/app_state.h"
+#include "app/game/game_record.h"
 #include "app/game/replay_ops.h"
 #include "app/shell/timers.h"
 #include "app/game/order_matching.h"
@@ -292,6 +293,7 @@ bool trnStart(AppState& app) {
   t.sub = -1;
   t.active = true;
   t.finished = false;
+  t.recorded = false;
   if (app.view.curIdx != idx) {
     selectGameStock(app, idx);
     app.list.codeEntry.clear();
@@ -508,12 +510,13 @@ void trnReveal(AppState& app) {
 
 void trnEnd(AppState& app) {
   TrainState& t = app.train;
+  const std::string note = recordFinishedGame(app);
   t.active = false;
   t.finished = false;
   leaveTrainingField(app.fields);
   t.jumpPeriod = 0;
   t.sub = -1;
-  setTrainStatus(app, "训练已结束（账户与记录保留，主图恢复完整K线）");
+  setTrainStatus(app, "训练已结束（账户与记录保留，主图恢复完整K线）" + note);
   discardSavedGame(app);
 }
 
@@ -551,10 +554,22 @@ void trnEquitySample(AppState& app) {
   if (t.peakEquity > 0) t.maxDrawdown = std::max(t.maxDrawdown, (t.peakEquity - e) / t.peakEquity);
 }
 
+namespace {
+
+// A game is recorded when a step first finds no further bar.
+void recordIfRanOut(AppState& app) {
+  if (!app.train.finished || app.train.recorded) return;
+  const std::string note = recordFinishedGame(app);
+  if (!note.empty()) setTrainStatus(app, app.train.status + note);
+}
+
+}  // namespace
+
 void trainNextBar(AppState& app) {
   trnNextDay(app);
   matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
+  recordIfRanOut(app);
   saveGame(app);
 }
 
@@ -568,6 +583,7 @@ void trainJump(AppState& app, int p) {
   trnJumpPeriod(app, p);
   matchModeOrders(app, ModeTraining);
   trnEquitySample(app);
+  recordIfRanOut(app);
   saveGame(app);
 }
 
@@ -595,6 +611,10 @@ bool scoreInput(const AppState& app, ScoreInput& out) {
     out.firstDate = days.firstDate;
     out.lastDate = days.lastDate;
     out.spanDays = daySpan(game->k, t.cur, days.firstDate, days.distinctDays);
+    // Holding is valued at the price the account's position in the game is valued at.
+    double price = trnPrice(app);
+    if (price <= 0) price = lastValidClose(game->k, t.cur);
+    out.hasHold = buyHoldPct(game->k, t.start, t.cur, price, out.holdPct);
     return true;
   }
   const Account& hist = app.trading.accounts[ModeHistory];

@@ -19,13 +19,22 @@ Color returnColor(double v) {
 std::string dateText(int d) { return strPrintf("%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100); }
 
 const Font kCardFont{"SimSun", 12, false};
-constexpr int kTextTop = 237;    // "评语"
+constexpr int kRowsTop = 112;    // the statistics rows
+constexpr int kRowStep = 19;
+constexpr int kTextTop = 237;    // "评语", below six rows
 constexpr int kLineStep = 18;
 constexpr int kSectionGap = 8;   // between the verdict and "建议"
 constexpr int kTextHeight = 14;  // of the last line
 constexpr int kUnscoredHeight = 60;
 
 int textLines(bool compact) { return compact ? 1 : 2; }
+
+// A game's card carries a seventh row, buy-and-hold, which moves the rule and the texts down.
+// A compact card (a low window) packs its seven rows 17 pixels apart, so that it needs only 5
+// pixels more than six rows did and still fits where it fitted before.
+constexpr int kCompactRowStep = 17;
+int rowStep(const ScoreResult& r, bool compact) { return r.hasHold && compact ? kCompactRowStep : kRowStep; }
+int rowsShift(const ScoreResult& r, bool compact) { return r.hasHold ? 7 * rowStep(r, compact) - 6 * kRowStep : 0; }
 
 }  // namespace
 
@@ -55,7 +64,7 @@ int scoreCardHeight(const AppState& app, Canvas& c, int width, bool compact) {
   const int n = textLines(compact);
   int verdict = int(fitText(c, r.verdict, width - 14, n).lines.size());
   int advice = int(fitText(c, r.advice, width - 14, n).lines.size());
-  return kTextTop + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
+  return kTextTop + rowsShift(r, compact) + kLineStep * verdict + kLineStep + kSectionGap + kLineStep * advice + kTextHeight;
 }
 
 std::string scoreCardText(const AppState& app, int which) {
@@ -147,13 +156,24 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
       {"交易", strPrintf("%d 笔 / %d 天", in.dealCount, r.distinctDays), rgb(0xE6, 0xE6, 0xE6)},
       {"跨度", strPrintf("%d 日", r.spanDays), rgb(0xC0, 0xC0, 0xC0)},
   };
-  int y = 112;
+  int y = kRowsTop;
+  const int step = rowStep(r, compact);
   for (const Row& row : rows) {
     textAt(6, y, row.label, rgb(0xC0, 0xC0, 0xC0));
     rightAt(width - 3, y, row.value, row.color);
-    y += 19;
+    y += step;
   }
-  c.line(at(6, 227), at(width - 3, 227), Pen{rgb(0xB0, 0, 0)});
+  // Buy-and-hold over the same bars, and how the account did against it. Percentages only: a
+  // blind game shows no price or date here.
+  if (r.hasHold) {
+    textAt(6, y, "同期持有", rgb(0xC0, 0xC0, 0xC0));
+    textAt(58, y, strPrintf("%.2f%%", r.holdPct), returnColor(r.holdPct));
+    const Color vs = r.vsHoldPct >= 0.005 ? rgb(0xD6, 0x30, 0x30) : r.vsHoldPct <= -0.005 ? rgb(0x28, 0xB4, 0x6E)
+                                                                                       : rgb(0x8C, 0x8C, 0x96);
+    rightAt(width - 3, y, vsHoldText(r.vsHoldPct), vs);
+  }
+  const int shift = rowsShift(r, compact);
+  c.line(at(6, 227 + shift), at(width - 3, 227 + shift), Pen{rgb(0xB0, 0, 0)});
 
   // The verdict and the advice, each under its title; a text cut short can be clicked for the
   // whole of it.
@@ -169,7 +189,7 @@ void drawScoreCard(const AppState& app, Canvas& c, int top, int left, int width,
       areas->push_back(HitArea::of(Rect{left, top + first, left + width, top + y + kTextHeight}, HitKind::ScoreCardText,
                                    which));
   };
-  y = kTextTop;
+  y = kTextTop + shift;
   section(y, "评语", r.verdict, rgb(0xD8, 0xD8, 0xD8), 0);
   y += kLineStep + kSectionGap;
   section(y, "建议", r.advice, rgb(0xB8, 0xB8, 0xB8), 1);

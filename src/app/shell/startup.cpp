@@ -1,6 +1,7 @@
 #include "app/shell/startup.h"
 
 #include "app/app_state.h"
+#include "app/game/game_record.h"
 #include "app/config.h"
 #include "app/dialogs/data_dir_dialog.h"
 #include "app/dialogs/mode_panel.h"
@@ -125,6 +126,7 @@ int runStartup(AppState& app, StartupHost& host) {
   std::vector<std::string> problems;
   loadAccountsAtStartup(app, problems);
   reportFileProblems(app, problems, MsgTopmost);
+  loadGameHistory(app);
 
   if (!host.createMainWindow(app)) return 1;
   host.showMainWindow(app, chooseStartPlacement(app.config, host.monitors()));

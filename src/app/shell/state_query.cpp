@@ -196,6 +196,8 @@ int64_t valueQuery(const AppState& app, int64_t code, int64_t arg) {
     case QDraftState: return draftState(app.drawings);
     case QDrawBarShown: return app.win.drawPanel.shown;
     case QDrawingsLocked: return app.drawings.drawingsLocked;
+    case QGameRecords: return int64_t(app.history.records.size());
+    case QGameScoresShown: return app.tradePanel.gameScoresShown;
     case QLiveFetches: return app.live.fetchSuccesses;
     case QLastFetchOutcome: return app.live.lastFetchOutcome;
     case QHitTopLeft:

@@ -78,6 +78,8 @@ enum StateCode : int {
   QLastFetchOutcome = 83,  // the last fetch: 1 success, 0 failure, -1 none yet
   QDraftState = 84,  // 0 no drawing being placed, 1 point 2 follows the mouse, 2 point 3 awaited
   QDrawBarShown = 85, QDrawingsLocked = 86,
+  QGameRecords = 88,      // games in the game history (read from the file and added since)
+  QGameScoresShown = 89,  // the training records tab shows 训练成绩 (1) or the deals (0)
   QHitTopLeft = 120, QHitBottomRight = 121,
 };
 

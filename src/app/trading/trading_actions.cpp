@@ -8,6 +8,7 @@
 #include "app/game/order_matching.h"
 #include "app/game/replay_ops.h"
 #include "app/game/training_ops.h"
+#include "app/trading/game_scores_page.h"
 #include "app/trading/panel_layout.h"
 #include "app/trading/trading_panel.h"
 #include "platform/clock.h"
@@ -166,6 +167,7 @@ bool runTradingPanelHit(AppState& app, const HitArea& h) {
     runFunctionItem(app, kind - hitKindValue(HitKind::FunctionItemFirst));
     return true;
   }
+  if (runGameScoresHit(app, h)) return true;
   switch (h.kind) {
     case HitKind::TradingBuy:
     case HitKind::TradingSell: chooseSide(app, h.kind == HitKind::TradingSell ? 1 : 0); return true;
@@ -282,6 +284,10 @@ bool tradingPanelWheel(AppState& app, int x, int y, int notches) {
   TradePanelState& tp = app.tradePanel;
   if (recordsShown(app)) {
     const bool training = app.mode.tradeTab == TradeTab::KlineTraining2;
+    if (training && tp.gameScoresShown) {
+      scrollGameScores(app, 3 * notches);
+      return true;
+    }
     int& top = training ? tp.trainRecordsTop : tp.recordsTop;
     const int n = int(app.trading.accounts[size_t(panelMode(app))].deals.size());
     top = std::clamp(top - 3 * notches, 0, std::max(0, n - recordsRowsFitting(panel, training)));

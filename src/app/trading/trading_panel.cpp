@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "app/app_state.h"
+#include "app/game/game_record.h"
 #include "app/game/order_matching.h"
 #include "app/list/quote_panel.h"
+#include "app/trading/game_scores_page.h"
 #include "app/trading/panel_layout.h"
 #include "platform/text.h"
 #include "trading/holdings.h"
@@ -418,6 +420,10 @@ void paintRecordsPage(const AppState& app, Canvas& c, const Rect& p, LastPainted
   c.setFont(kYaHei12);
   const char* title = tab == TradeTab::RealTimeRecords ? "实时交易记录查询" : training ? "训练成交记录查询" : "交易记录查询";
   c.text(10, T + 8, title, rgb(20, 20, 24));
+  if (training) {
+    paintRecordsSwitch(app, c, p, out);
+    c.setFont(kYaHei12);
+  }
 
   const int date = AppTradingMarket(app).clock(mode).date;
   double mv = 0, cost = 0;
@@ -539,6 +545,13 @@ void prepareTradingPanel(AppState& app, int w, int h) {
   const bool records = tab == TradeTab::TradeRecords || tab == TradeTab::KlineTraining2 || tab == TradeTab::RealTimeRecords;
   const Rect p = tradingPanelRect(app, w, h);
   tp.funcListTop = std::clamp(tp.funcListTop, 0, std::max(0, kFunctionItems - functionItemsFitting(p)));
+  if (tab == TradeTab::KlineTraining2 && tp.gameScoresShown) {
+    loadGameHistory(app);  // never inside the paint
+    tp.gameScoreRows = gameScoresRowsFitting(p);
+    tp.gameScoresTop =
+        std::clamp(tp.gameScoresTop, 0, std::max(0, int(app.history.records.size()) - std::max(1, tp.gameScoreRows)));
+    return;
+  }
   if (records || !isListPage(tp.tradePage)) return;
   tp.list = currentTradeList(app, tp.tradePage);
   tp.listCount = int(tp.list.size());
@@ -551,6 +564,11 @@ void paintTradingPanel(const AppState& app, Canvas& c, const Rect& p, LastPainte
   c.fillRect(p, rgb(255, 255, 255));
   c.line(Point{p.left, p.top}, Point{p.right, p.top}, Pen{kBoxFrame});
   const TradeTab tab = app.mode.tradeTab;
+  if (tab == TradeTab::KlineTraining2 && app.tradePanel.gameScoresShown) {
+    paintGameScoresPage(app, c, p, out);
+    paintCaptionBoxes(app, c, p, out);
+    return;
+  }
   if (tab == TradeTab::TradeRecords || tab == TradeTab::KlineTraining2 || tab == TradeTab::RealTimeRecords) {
     paintRecordsPage(app, c, p, out);
     paintCaptionBoxes(app, c, p, out);
@@ -558,6 +576,7 @@ void paintTradingPanel(const AppState& app, Canvas& c, const Rect& p, LastPainte
   }
   paintFunctionList(app, c, p, out);
   paintButtonRow(app, c, p, out);
+  if (tab == TradeTab::KlineTraining) paintRecordsSwitch(app, c, p, out);
   switch (app.tradePanel.tradePage) {
     case PageOrderForm:
       c.pushClip(Rect{p.left, p.top, p.right, panelStripTop(p)});

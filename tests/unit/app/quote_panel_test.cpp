@@ -152,12 +152,14 @@ TEST(ScoreCard, WhatItShows) {
     bool game;
     int steps;        // bars stepped after buying
     const char* want; // a text the card shows; nullptr: nothing drawn
+    const char* hold; // the buy-and-hold text; nullptr: none
   } cases[] = {
-      {"too little room", 110, false, 0, nullptr},
-      {"no game, no history deals", 400, false, 0, "未开始训练"},
-      {"a game without deals", 400, true, 0, "暂无交易记录"},
-      {"a game under five days", 400, true, 2, "训练不足 5 个交易日，暂不评分"},
-      {"a scored game", 400, true, 6, "年化回报"},
+      {"too little room", 110, false, 0, nullptr, nullptr},
+      {"no game, no history deals", 400, false, 0, "未开始训练", nullptr},
+      // An unscored card keeps to its note: its size stays what the panel plans for.
+      {"a game without deals", 400, true, 0, "暂无交易记录", nullptr},
+      {"a game under five days", 400, true, 2, "训练不足 5 个交易日，暂不评分", nullptr},
+      {"a scored game", 400, true, 6, "年化回报", "同期持有"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,6 +183,10 @@ TEST(ScoreCard, WhatItShows) {
     }
     EXPECT_NE(canvas.findText("训练评分"), nullptr);
     EXPECT_NE(canvas.findText(c.want), nullptr);
+    if (c.hold)
+      EXPECT_NE(canvas.findText(c.hold), nullptr);
+    else
+      EXPECT_FALSE(canvas.hasTextContaining("同期持有"));
     // The deal dates of a blind game stay masked.
     for (const std::string& t : canvas.texts())
       if (t.rfind("成交日", 0) == 0) {
@@ -204,6 +210,7 @@ TEST(ScoreCard, WrapsBetweenCharacters) {
 
 #include "app/shell/hit_dispatch.h"
 #include "app/shell/main_window.h"
+#include "app/trading/trading_panel.h"
 
 namespace zor {
 namespace {
@@ -225,6 +232,10 @@ TEST(QuotePanel, GivesWayToTheScoreCard) {
       {385, 349, 313, {0, false, true, false}},  // and the last level of the book
       {300, 349, 313, {0, false, true, false}},  // nothing fits: the smallest panel
       {600, 60, 60, {5, true, false}},     // an unscored card takes little room
+      // A game's card carries buy-and-hold: one row more, 368 pixels, 318 compact.
+      {782, 368, 318, {5, true, false}},
+      {781, 368, 318, {4, true, false}},
+      {560, 368, 318, {1, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
@@ -252,6 +263,8 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
     prepareFrame(f.app);
     f.app.win.painted = paintMainWindow(f.app, c);
     const int bottom = h - 48;  // the side panel's bottom
+    // With the trading panel under the chart, from 740 pixels on the card ends above it.
+    const int tradingTop = f.app.view.tradeView ? tradingPanelRect(f.app, 1184, h).top : bottom;
     const Primitive* title = c.findText("建议");
     ASSERT_NE(title, nullptr);
     int lines = 0;
@@ -260,8 +273,22 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
       if (p.rect.top > title->rect.top + 40) continue;  // the footnotes below
       ++lines;
       EXPECT_LE(p.rect.top + 14, bottom) << p.text;
+      if (h >= 740) EXPECT_LE(p.rect.top + 14, tradingTop) << p.text;
     }
     EXPECT_GE(lines, 1) << "the advice itself";
+    // Buy-and-hold's row: above the verdict, inside the panel, its comparison on the same line.
+    const Primitive* hold = c.findText("同期持有");
+    const Primitive* verdict = c.findText("评语");
+    ASSERT_NE(hold, nullptr);
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_LT(hold->rect.top + 14, verdict->rect.top);
+    EXPECT_GE(hold->rect.left, 1184 - 235);
+    bool compared = false;
+    for (const Primitive& p : c.primitives())
+      if (p.kind == Primitive::Text && p.rect.top == hold->rect.top && p.rect.right <= 1184 &&
+          (p.text.rfind("跑赢 ", 0) == 0 || p.text.rfind("跑输 ", 0) == 0 || p.text.rfind("持平 ", 0) == 0))
+        compared = true;
+    EXPECT_TRUE(compared);
     const HitArea* cut = nullptr;
     for (const HitArea& a : f.app.win.painted.hitAreas)
       if (a.kind == HitKind::ScoreCardText && a.index == 1) cut = &a;

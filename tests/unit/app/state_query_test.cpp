@@ -146,6 +146,7 @@ TEST(StateQueryValues, ExistingState) {
       {QMainInd, 0, 1},         {QSubInd, 0, 4},           {QShowVol, 0, 0},          {QShowSub, 0, 1},
       {QDrawingCount, 0, 0},    {QDraftState, 0, 0},       {QDrawBarShown, 0, 0},
       {QTradePage, 0, 0},       {QLastFetchOutcome, 0, -1},
+      {QGameRecords, 0, 0},     {QGameScoresShown, 0, 0},
       // Reserved codes, and a code without a bare numeric instrument code.
       {87, 0, -1}, {76, 0, -1}, {99, 0, -1}, {100, 0, -1}, {122, 0, -1},
   };

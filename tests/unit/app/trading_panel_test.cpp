@@ -2,6 +2,7 @@
 // through its hit areas, typed into, and its export written through the save dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/app_state.h"
@@ -9,10 +10,12 @@
 #include "app/shell/keyboard.h"
 #include "app/shell/main_window.h"
 #include "app/shell/state_query.h"
+#include "app/trading/game_scores_page.h"
 #include "app/trading/trading_panel.h"
 #include "fake_dialog_host.h"
 #include "platform/file_io.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "recording_canvas.h"
 #include "temp_dir.h"
 #include "test_ui.h"
@@ -273,6 +276,138 @@ TEST(TradingPanel, PagingAndTheWheelStayInsideTheList) {
   EXPECT_EQ(f.query(QTradeListTop), 3);
   EXPECT_TRUE(tradingPanelWheel(f.app, 400, panel.top + 100, 5));
   EXPECT_EQ(f.query(QTradeListTop), 0);
+}
+
+// 25 finished games, oldest first: game i scored 50 + i with a return of i - 5 % against
+// holding's 2 %, except every fifth, which was not scored (no deals, no holding figure).
+std::vector<GameRecord> twentyFiveGames() {
+  std::vector<GameRecord> games;
+  for (int i = 0; i < 25; ++i) {
+    GameRecord r;
+    r.endedDate = 20240102 + i, r.endedTime = 150000;
+    r.code = strPrintf("6%05d", i), r.name = strPrintf("股票%d", i);
+    r.startDate = 20230103, r.endDate = 20230601;
+    r.barsStepped = 100;
+    r.cumulativePct = i - 5;
+    if (i % 5 == 0) {
+      r.cumulativePct = 0;
+      r.note = "暂无交易记录";
+    } else {
+      r.deals = 2, r.closedTrades = 1, r.spanDays = 50;
+      r.maxDrawdownPct = 1, r.winRatePct = 40;
+      r.scored = true, r.score = 50 + i, r.rating = "合格", r.annualPct = r.cumulativePct * 5;
+      r.hasHold = true, r.holdPct = 2;
+    }
+    games.push_back(r);
+  }
+  return games;
+}
+
+size_t indexOf(const std::vector<std::string>& texts, std::string_view s) {
+  return size_t(std::find(texts.begin(), texts.end(), s) - texts.begin());
+}
+
+TEST(TradingPanel, GameScoresPage) {
+  Fixture f;
+  f.app.history.loaded = true;
+  f.app.history.records = twentyFiveGames();
+  // The game's trading window (tab 2) leads to its records: the deals or the games.
+  f.app.mode.tradeTab = TradeTab::KlineTraining;
+  f.paint(1200, 740);
+  EXPECT_NE(f.find(HitKind::RecordsViewSwitch, 0), nullptr);
+  EXPECT_EQ(f.find(HitKind::RecordsViewSwitch, 2), nullptr);
+  f.click(HitKind::RecordsViewSwitch, 0);
+  EXPECT_EQ(f.query(QTradeTab), 3);
+  EXPECT_EQ(f.query(QGameScoresShown), 0);
+  EXPECT_NE(f.find(HitKind::RecordsViewSwitch, 1), nullptr) << "the switch shows over the deals too";
+  f.click(HitKind::RecordsViewSwitch, 1);
+  EXPECT_EQ(f.query(QTradeTab), 3);
+  EXPECT_EQ(f.query(QGameScoresShown), 1);
+  EXPECT_EQ(f.query(QGameRecords), 25);
+
+  RecordingCanvas c(1200, 740);
+  onPaintPicture(f.app, c);
+  const std::vector<std::string> texts = c.texts();
+  for (const char* t : {"训练成绩查询", "共25局", "近10局平均", "全部25局平均", "结束时间", "同期持有", "跑赢/跑输"})
+    EXPECT_LT(indexOf(texts, t), texts.size()) << t;
+  // The newest ten: scores 66..74 but 70 (eight scored games), returns 11..19 but 15 and the
+  // two unscored games' 0 (120 over ten games), holding 2 % where it exists, the drawdown over
+  // all ten, the win rate over those with closed trades. All 25: twenty scored games, returns
+  // 150 over 25 games.
+  for (const char* t : {"70.0", "+12.00%", "+2.00%", "0.80%", "40.0%", "62.5", "+6.00%"})
+    EXPECT_LT(indexOf(texts, t), texts.size()) << t;
+  // Newest first; the columns that do not fit are left out from the right.
+  EXPECT_LT(indexOf(texts, "600024"), indexOf(texts, "600023"));
+  EXPECT_LT(indexOf(texts, "600023"), texts.size());
+  EXPECT_EQ(indexOf(texts, "说明"), texts.size());
+  // The chart: a return line through every game, holding's line broken at the unscored ones.
+  int returnPoints = 0, holdLines = 0, bars = 0;
+  const Rect chart = gameScoresChartArea(tradingPanelRect(f.app, 1200, 740));
+  for (const Primitive& p : c.primitives()) {
+    if (p.kind == Primitive::Polyline && p.width == 2) returnPoints = int(p.pts.size());
+    if (p.kind == Primitive::Polyline && p.style == PenStyle::Dash) ++holdLines;
+    if (p.kind == Primitive::FillRect && p.rect.left > chart.left && p.rect.right < chart.right &&
+        p.rect.width() < 20 && p.rect.height() > 1)
+      ++bars;
+  }
+  EXPECT_EQ(returnPoints, 25);
+  EXPECT_EQ(holdLines, 5) << "games 1-4, 6-9, 11-14, 16-19, 21-24";
+  EXPECT_GE(bars, 20);
+  for (const HitArea& h : f.app.win.painted.hitAreas) EXPECT_LE(h.right, 1200) << hitKindValue(h.kind);
+
+  // Paging, the wheel, back to the first page.
+  const int rows = f.app.tradePanel.gameScoreRows;
+  ASSERT_GT(rows, 3);
+  f.click(HitKind::GameScoresNextPage);
+  EXPECT_EQ(f.app.tradePanel.gameScoresTop, rows);
+  for (int i = 0; i < 5; ++i) f.click(HitKind::GameScoresNextPage);
+  EXPECT_EQ(f.app.tradePanel.gameScoresTop, 25 - rows);
+  f.click(HitKind::GameScoresFirstPage);
+  EXPECT_EQ(f.app.tradePanel.gameScoresTop, 0);
+  const Rect panel = tradingPanelRect(f.app, 1200, 740);
+  EXPECT_TRUE(tradingPanelWheel(f.app, 300, panel.top + 120, -1));
+  EXPECT_EQ(f.app.tradePanel.gameScoresTop, 3);
+  EXPECT_TRUE(tradingPanelWheel(f.app, 300, panel.top + 120, 2));
+  EXPECT_EQ(f.app.tradePanel.gameScoresTop, 0);
+
+  // The export through the save dialog, read back newest first.
+  f.dialogs.file = f.dir.file("scores.csv");
+  f.click(HitKind::GameScoresExport);
+  ASSERT_EQ(f.dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(f.dialogs.fileRequests[0].title, "导出全部");
+  EXPECT_EQ(f.dialogs.fileRequests[0].fileName.rfind("导出_训练成绩_", 0), 0u);
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "已导出 25 条记录。\n\n文件已保存到：\n" + f.dir.file("scores.csv"));
+  std::string bytes;
+  ASSERT_TRUE(readFile(f.dir.file("scores.csv"), bytes));
+  std::vector<std::string> lines;
+  for (size_t i = 3, end; (end = bytes.find('\n', i)) != std::string::npos; i = end + 1) lines.push_back(bytes.substr(i, end - i));
+  ASSERT_EQ(lines.size(), 26u);
+  for (int k = 0; k < 25; ++k) {
+    std::string want;
+    for (const std::string& cell : gameHistoryCells(f.app.history.records[size_t(24 - k)], false))
+      want += (want.empty() ? "\"" : ",\"") + cell + "\"";
+    EXPECT_EQ(lines[size_t(k) + 1], want) << k;
+  }
+
+  // A wide window shows every column, an unscored game's note among them.
+  RecordingCanvas wide(1920, 1040);
+  f.paint(1920, 1040);
+  onPaintPicture(f.app, wide);
+  EXPECT_NE(wide.findText("说明"), nullptr);
+  EXPECT_NE(wide.findText("暂无交易记录"), nullptr);
+
+  // Back to the deals.
+  f.click(HitKind::RecordsViewSwitch, 0);
+  EXPECT_EQ(f.query(QGameScoresShown), 0);
+  RecordingCanvas deals(1200, 740);
+  onPaintPicture(f.app, deals);
+  EXPECT_NE(deals.findText("训练成交记录查询"), nullptr);
+  EXPECT_EQ(deals.findText("共25局"), nullptr);
+  // 返回交易: the game's trading window again.
+  f.click(HitKind::RecordsViewSwitch, 2);
+  EXPECT_EQ(f.query(QTradeTab), 2);
+  EXPECT_NE(f.find(HitKind::TradingBuy), nullptr);
 }
 
 }  // namespace

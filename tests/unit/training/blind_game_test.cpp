@@ -212,7 +212,12 @@ TEST(ScriptedGame, MoneySamplesAndScoreAsComputedByHand) {
   EXPECT_EQ(r.score, 68);                              // 60 + r(7.52875 / 19 × 20) = 60 + r(7.925)
   EXPECT_EQ(r.rating, "合格");
   EXPECT_EQ(r.verdict, "总体盈利，仍有进步空间。");
-  EXPECT_EQ(r.advice, "方向没错但幅度不够，试着给盈利单更多持有时间。");
+  // Holding from 10.00 to 13.00 made 30 %: the account trailed it by 29.66 points, which the
+  // advice names ahead of its other rules.
+  ASSERT_TRUE(in.hasHold);
+  EXPECT_NEAR(in.holdPct, 30, 1e-9);
+  EXPECT_NEAR(r.vsHoldPct, 0.34115 - 30, 1e-9);
+  EXPECT_EQ(r.advice, "跑输同期持有 29.7 个百分点：与其频繁进出，不如看准后拿住。");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The score card's numbers: FIFO-matched trade statistics, the span of a game, and grading.
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
 #include "training/scoring.h"
 
 namespace zor {
@@ -141,6 +142,76 @@ TEST(GradeScore, NotScored) {
   EXPECT_EQ(r.spanDays, 4);
   in.spanDays = 5;
   EXPECT_TRUE(gradeScore(in).scored);
+}
+
+// Holding the game instrument from its first bar's close to the price now, against the
+// account's return over the same game (initial cash 1,000,000; spans long enough to score).
+TEST(BuyAndHold, AgainstTheAccountsReturn) {
+  const char* trailing = "跑输同期持有 %.1f 个百分点：与其频繁进出，不如看准后拿住。";
+  struct Case {
+    const char* what;
+    std::vector<double> closes;  // the game's bars from its first on; 0 a bar without valid prices
+    double price;                // the game price now
+    double equity;
+    int deals;
+    double hold;           // percent, by hand
+    const char* vs;        // the card's comparison
+    const char* advice;    // nullptr: not scored
+    double trailedBy = 0;  // > 0: the advice is the trailing rule with this figure
+  } cases[] = {
+      // 10 -> 12: +20 %; the account's +10 % trails by 10 points, which the advice names.
+      {"rising", {10, 11, 12}, 12, 1100000, 2, 20, "跑输 10.00%", "", 10},
+      // 10 -> 8: -20 %; the account lost 5 %, 15 points better than holding.
+      {"falling", {10, 9, 8}, 8, 950000, 2, -20, "跑赢 15.00%", "先停手复盘：亏损单是进场错了，还是离场晚了。"},
+      {"flat", {10, 10.5, 10}, 10, 1000000, 2, 0, "持平 0.00%", "先停手复盘：亏损单是进场错了，还是离场晚了。"},
+      // Nothing traded: the yardstick is there, the score is not.
+      {"no deals", {10, 10.2, 10.5}, 10.5, 1000000, 0, 5, "跑输 5.00%", nullptr},
+      // "More than 5 points": 4.99 is not, 5.01 is.
+      {"trailing by 4.99", {10, 11.499}, 11.499, 1100000, 2, 14.99, "跑输 4.99%", "状态稳定，可在胜率较高的时段适度放大仓位。"},
+      {"trailing by 5.01", {10, 11.501}, 11.501, 1100000, 2, 15.01, "跑输 5.01%", "", 5.01},
+      // After a minute jump the price now is the sub-bar's close, not the day's.
+      {"a sub-bar's price", {10, 12}, 11.5, 1150000, 2, 15, "持平 0.00%", "状态稳定，可在胜率较高的时段适度放大仓位。"},
+      // A first bar without valid prices: holding starts at the first bar that has them.
+      {"first bar invalid", {0, 10, 12}, 12, 1200000, 2, 20, "持平 0.00%", "状态稳定，可在胜率较高的时段适度放大仓位。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DayBar> bars;
+    for (size_t i = 0; i < c.closes.size(); ++i) {
+      DayBar b;
+      b.setDate(20240102 + int(i));
+      b.open = b.high = b.low = b.close = c.closes[i] > 0 ? c.closes[i] : NO_PRICE;
+      bars.push_back(b);
+    }
+    ScoreInput in;
+    in.equity = c.equity;
+    in.dealCount = c.deals;
+    in.spanDays = 50;
+    ASSERT_TRUE(buyHoldPct(bars, 0, int(bars.size()) - 1, c.price, in.holdPct));
+    in.hasHold = true;
+    EXPECT_NEAR(in.holdPct, c.hold, 1e-9);
+    ScoreResult r = gradeScore(in);
+    EXPECT_EQ(vsHoldText(r.vsHoldPct), c.vs);
+    EXPECT_EQ(r.scored, c.advice != nullptr);
+    if (!c.advice) continue;
+    EXPECT_EQ(r.advice, c.trailedBy > 0 ? strPrintf(trailing, c.trailedBy) : std::string(c.advice));
+  }
+
+  // No figure without both prices, or outside the bars.
+  std::vector<DayBar> bars(2);
+  bars[0].close = bars[1].close = NO_PRICE;
+  double pct = 1;
+  EXPECT_FALSE(buyHoldPct(bars, 0, 1, 12, pct));
+  EXPECT_EQ(pct, 0);
+  bars[0].setDate(20240102);
+  bars[0].open = bars[0].high = bars[0].low = bars[0].close = 10;
+  EXPECT_FALSE(buyHoldPct(bars, 0, 1, 0, pct));
+  EXPECT_FALSE(buyHoldPct(bars, 0, 2, 12, pct));
+  EXPECT_FALSE(buyHoldPct(bars, 1, 0, 12, pct));
+  // Equality shows as 持平 whichever side of zero the difference rounds from.
+  EXPECT_EQ(vsHoldText(0.004), "持平 0.00%");
+  EXPECT_EQ(vsHoldText(-0.004), "持平 0.00%");
+  EXPECT_EQ(vsHoldText(0.006), "跑赢 0.01%");
 }
 
 }  // namespace
