@@ -12,6 +12,7 @@
 #include "app/game/replay_ops.h"
 #include "app/game/training_ops.h"
 #include "platform/file_io.h"
+#include "training/game_history.h"
 #include "training/scoring.h"
 #include "training_fixture.h"
 
@@ -328,12 +329,21 @@ TEST(GameResume, AGameAtItsLastBarWaitsToBeEnded) {
   ASSERT_TRUE(startGame(f, addGameStock(f)));
   for (int i = kStart; i < kBars; ++i) trainNextBar(f.app);
   ASSERT_TRUE(f.app.train.finished);
+  // Running out recorded the game; the resumed game knows it and ending it adds nothing.
+  auto historyRecords = [&] {
+    std::string bytes;
+    readFile(f.dir.file(kGameHistoryFile), bytes);
+    return parseGameHistory(bytes).records.size();
+  };
+  ASSERT_EQ(historyRecords(), 1u);
   auto g = restart(f);
   ASSERT_TRUE(offerSavedGame(g->app).resumed);
   EXPECT_EQ(g->ui.boxes[0].text, "发现未结束的训练（第 30/30 根），是否继续？");
   EXPECT_TRUE(g->app.train.finished);
+  EXPECT_TRUE(g->app.train.recorded);
   trnEnd(g->app);
   EXPECT_FALSE(fileExists(gameFile(f)));
+  EXPECT_EQ(historyRecords(), 1u);
 }
 
 TEST(GameResume, AFailedSaveKeepsTheLastGoodFileAndSaysSo) {
