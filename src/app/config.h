@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/market.h"
+#include "training/random_pool.h"
 
 namespace zor {
 
@@ -67,6 +68,7 @@ struct Config {
   IntradaySettings fsStored = IntradaySettings::storedDefaults();
   IntradaySettings fsLive;
   std::string updateUrl = kDefaultUpdateUrl;
+  PoolSettings pool;  // where a random game draws its instrument from
 
   // The resolved directories, as the loaders take them.
   DataDirs dataDirs() const { return DataDirs{datDir, lc1Dir, exeDir}; }

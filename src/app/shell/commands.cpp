@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs/data_dir_dialog.h"
+#include "app/dialogs/random_pool_dialog.h"
 #include "app/drawing/draw_panel.h"
 #include "app/drawing/drawing_actions.h"
 #include "app/drawing/drawing_windows.h"
@@ -142,6 +143,7 @@ constexpr CommandRow kCommands[] = {
     {CommandId::UpdateCheck, "在线更新（检查新版本）(U)...", [](AppState& a) { checkForUpdate(a); }, nullptr},
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
      [](const AppState& a) { return a.view.dealMarks; }},
+    {CommandId::RandomPool, "随机选股范围...", randomPoolDialog, nullptr},
     {CommandId::ToolTrendLine, "直线/趋势线", menuTool<1>, toolChosen<1>},
     {CommandId::ToolHorizontalLine, "水平线(价位)", menuTool<5>, toolChosen<5>},
     {CommandId::ToolVerticalLine, "竖线(时间)", menuTool<6>, toolChosen<6>},
@@ -188,7 +190,8 @@ constexpr CommandRow kCommands[] = {
 
 constexpr CommandId kSettingsMenu[] = {
     CommandId::DataDirs,    CommandId::None,        CommandId::TPlusOne,     CommandId::TPlusZero,
-    CommandId::None,        CommandId::TradeMarkers, CommandId::CustomerInfo, CommandId::None,
+    CommandId::None,        CommandId::TradeMarkers, CommandId::RandomPool,   CommandId::CustomerInfo,
+    CommandId::None,
     CommandId::OneKeyReset, CommandId::None,        CommandId::UpdateCheck,
 };
 

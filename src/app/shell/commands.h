@@ -44,6 +44,7 @@ enum class CommandId : int {
   OneKeyReset = 9005,
   UpdateCheck = 9006,
   TradeMarkers = 9007,
+  RandomPool = 9009,
   // 画图(H): the tools 9100..9111 select a drawing tool.
   ToolTrendLine = 9100,
   ToolHorizontalLine = 9101,
