@@ -57,6 +57,11 @@ std::vector<ListedCode> parseCodeList(std::string_view text) {
   return out;
 }
 
+std::string poolListFile(const PoolSettings& s, std::string_view exeDir) {
+  if (s.listPath.empty() || exeDir.empty() || isAbsolutePath(s.listPath)) return s.listPath;
+  return joinPath(exeDir, s.listPath);
+}
+
 bool readCodeList(const std::string& path, std::vector<ListedCode>& codes) {
   codes.clear();
   std::string text;

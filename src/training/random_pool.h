@@ -49,6 +49,10 @@ struct ListedCode {
 // is taken. A line whose first word is not six digits after its prefix is skipped.
 std::vector<ListedCode> parseCodeList(std::string_view text);
 
+// The list file the settings name: a relative path is taken relative to the program's folder
+// `exeDir`, as zor.cfg's directories are, so that the working directory never decides it.
+std::string poolListFile(const PoolSettings& s, std::string_view exeDir);
+
 // Reads the list file. False when it cannot be read (missing, a folder, larger than
 // kPoolListMaxBytes); `codes` is then empty.
 bool readCodeList(const std::string& path, std::vector<ListedCode>& codes);
@@ -67,7 +71,7 @@ int pickFromPool(const std::vector<int>& candidates, int avoid, size_t need, boo
                  const std::function<size_t(int)>& barCount);
 
 // Shown in the training status instead of starting a game.
-constexpr const char* kPoolEmpty = "随机选股范围内没有可用的标的，未开始训练（设置→随机选股范围…）";
+constexpr const char* kPoolEmpty = "随机选股范围内没有可用的标的，未开始训练（设置→随机选股范围）";
 // The list file could not be read; %s is its path.
 constexpr const char* kPoolListUnreadable = "无法读取代码列表文件：%s";
 

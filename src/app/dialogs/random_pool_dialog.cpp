@@ -37,7 +37,7 @@ PoolSettings settingsOf(const Dialog& d) {
   return s;
 }
 
-DialogCheck validate(const Dialog& d) {
+DialogCheck validate(const Dialog& d, const std::string& exeDir) {
   PoolSettings s = settingsOf(d);
   if (!s.useList) {
     if (s.boards == 0) return DialogCheck::refuse(kPoolNoBoard, FieldPoolMain);
@@ -45,8 +45,8 @@ DialogCheck validate(const Dialog& d) {
   }
   if (s.listPath.empty()) return DialogCheck::refuse(kPoolNoListFile, FieldPoolListPath);
   std::vector<ListedCode> codes;
-  if (!readCodeList(s.listPath, codes))
-    return DialogCheck::refuse(strPrintf(kPoolListUnreadable, s.listPath.c_str()), FieldPoolListPath);
+  std::string file = poolListFile(s, exeDir);
+  if (!readCodeList(file, codes)) return DialogCheck::refuse(strPrintf(kPoolListUnreadable, file.c_str()), FieldPoolListPath);
   if (codes.empty()) return DialogCheck::refuse(kPoolListHasNoCode, FieldPoolListPath);
   return DialogCheck::pass();
 }
@@ -103,7 +103,7 @@ Dialog randomPoolDialogSpec(Config& cfg, bool& saveFailed) {
   kFields.addButtonRow(d.fields, 132, 222, Size{90, 28}, 16,
                        {{FieldPoolOk, "确定", ButtonRole::Submit, true}, {FieldPoolCancel, "取消", ButtonRole::Cancel}});
   followListChoice(d);
-  d.validate = validate;
+  d.validate = [&cfg](const Dialog& dlg) { return validate(dlg, cfg.exeDir); };
   d.apply = [&cfg, &saveFailed](Dialog& dlg, DialogEnv&) {
     cfg.pool = settingsOf(dlg);
     // The pool holds for this run either way: the next random game uses it.

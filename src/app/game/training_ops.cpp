@@ -111,8 +111,9 @@ int pickRandomInstrument(AppState& app, std::string& refusal) {
   size_t need = app.train.days <= 0 ? kMinRandomBars : size_t(std::max(app.train.days + 2, kMinRandomBars));
   refusal = "无可用于训练的标的";
   std::vector<ListedCode> list;
-  if (pool.useList && !readCodeList(pool.listPath, list)) {
-    refusal = strPrintf(kPoolListUnreadable, pool.listPath.c_str());
+  std::string listFile = poolListFile(pool, app.config.exeDir);
+  if (pool.useList && !readCodeList(listFile, list)) {
+    refusal = strPrintf(kPoolListUnreadable, listFile.c_str());
     return -1;
   }
   std::vector<int> candidates = poolCandidates(m, pool, list);

@@ -72,8 +72,8 @@ TEST(RandomPoolDialog, RefusalsKeepTheDialogAndTheFile) {
   const Case cases[] = {
       {"no board and no list", false, false, nullptr, "", kPoolNoBoard, FieldPoolMain},
       {"list without a file", true, true, nullptr, "  ", kPoolNoListFile, FieldPoolListPath},
-      {"list that cannot be read", true, true, nullptr, "missing.txt",
-       std::string("无法读取代码列表文件：") + "missing.txt", FieldPoolListPath},
+      // A relative path is looked for beside the program, and the message names where.
+      {"list that cannot be read", true, true, nullptr, "missing.txt", "", FieldPoolListPath},
       {"list without a code", true, true, "empty.txt", "", kPoolListHasNoCode, FieldPoolListPath},
   };
   for (const Case& c : cases) {
@@ -87,7 +87,7 @@ TEST(RandomPoolDialog, RefusalsKeepTheDialogAndTheFile) {
     EXPECT_FALSE(r.close);
     EXPECT_EQ(r.focus, c.focus);
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, c.message);
+    EXPECT_EQ(f.ui.boxes[0].text, c.message.empty() ? "无法读取代码列表文件：" + f.dir.file(c.path) : c.message);
     EXPECT_EQ(f.cfg.pool, PoolSettings{});
     EXPECT_FALSE(fileExists(f.dir.file("zor.cfg")));
   }

@@ -81,14 +81,14 @@ struct PoolFixture : TrainingFixture {
   void writeList(const std::string& text) {
     dir.write("codes.txt", text);
     app.config.pool.useList = true;
-    app.config.pool.listPath = dir.file("codes.txt");
+    app.config.pool.listPath = "codes.txt";  // beside the program, wherever it was started from
   }
 };
 
 // The pool's own draws, as the game makes them (the bars are all loaded), by code.
 std::set<std::string> poolDraws(PoolFixture& f, int draws) {
   std::vector<ListedCode> list;
-  if (f.app.config.pool.useList) readCodeList(f.app.config.pool.listPath, list);
+  if (f.app.config.pool.useList) readCodeList(poolListFile(f.app.config.pool, f.app.config.exeDir), list);
   std::vector<int> candidates = poolCandidates(f.app.market, f.app.config.pool, list);
   std::set<std::string> seen;
   for (int i = 0; i < draws; ++i) {
