@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <set>
 
+#include "../../../fuzz/pool_fuzz_entries.h"
 #include "app/game/training_ops.h"
 #include "data/boards.h"
 #include "platform/random.h"
 #include "training/random_pool.h"
+#include "fuzz_corpus.h"
 #include "training_fixture.h"
 
 namespace zor {
@@ -63,6 +65,9 @@ TEST(RandomPoolList, ReadingTheFile) {
   dir.write("big.txt", std::string(kPoolListMaxBytes + 1, '\n'));
   EXPECT_FALSE(readCodeList(dir.file("big.txt"), codes));
 }
+
+// Damaged list files (broken UTF-8, NUL bytes, half a BOM, long lines) give only real codes.
+TEST(RandomPoolList, FuzzCorpusReplays) { replayFuzzCorpus("code_list_fuzz", fuzz::fuzzCodeList, 10); }
 
 // One instrument of each board, two ST names and a short history.
 struct PoolFixture : TrainingFixture {
