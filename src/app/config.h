@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/market.h"
+#include "training/random_pool.h"
 
 namespace zor {
 
@@ -69,6 +70,7 @@ struct Config {
   std::string updateUrl = kDefaultUpdateUrl;
   // 涨跌停限制: the training and history accounts refuse what the day's price limits forbid.
   bool priceLimit = false;
+  PoolSettings pool;  // where a random game draws its instrument from
 
   // The resolved directories, as the loaders take them.
   DataDirs dataDirs() const { return DataDirs{datDir, lc1Dir, exeDir}; }

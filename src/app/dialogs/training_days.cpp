@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs/card_panel.h"
+#include "app/dialogs/random_pool_dialog.h"
 #include "app/dialogs/run_dialog.h"
 #include "platform/trace_log.h"
 
@@ -68,21 +69,43 @@ int currentCard(int days) {
 
 }  // namespace
 
-void paintTrainingDays(const TrainingDaysState& s, Canvas& c) { paintCardPanel(kPanel, s.hover, currentCard(s.current), c); }
+void paintTrainingDays(const TrainingDaysState& s, Canvas& c) {
+  paintCardPanel(kPanel, s.hover, currentCard(s.current), c);
+  c.setFont(Font{kPanel.face, 13, false});
+  c.textInRect(kTrainingDaysPoolLinkRect, kTrainingDaysPoolLink, kAccent, AlignRight | AlignVCenter);
+}
 
 DialogReply trainingDaysInput(TrainingDaysState& s, Dialog& d, const DialogInput& in) {
+  bool link = (in.kind == DialogInput::LeftDown && kTrainingDaysPoolLinkRect.contains(in.x, in.y)) ||
+              (in.kind == DialogInput::Key && in.key == 'P');
+  if (link) {
+    d.result = kTrainingDaysPool;
+    return DialogReply{true, false, false};
+  }
   return cardPanelInput(kPanel, s.hover, d, in);
 }
 
-Dialog trainingDaysSpec(TrainingDaysState& s) { return cardPanelDialog(kPanel, s.hover, currentCard(s.current)); }
+Dialog trainingDaysSpec(TrainingDaysState& s) {
+  Dialog d = cardPanelDialog(kPanel, s.hover, currentCard(s.current));
+  d.paint = [&s](const Dialog&, Canvas& c) { paintTrainingDays(s, c); };
+  d.onInput = [&s](Dialog& dlg, const DialogInput& in, DialogEnv&) { return trainingDaysInput(s, dlg, in); };
+  return d;
+}
 
 int pickTrainingDays(AppState& app) {
-  TrainingDaysState s;
-  s.current = app.train.days <= 0 ? 0 : app.train.days;
-  Dialog d = trainingDaysSpec(s);
-  int days = runDialog(app, d);
-  traceLine("TRAINDAYS pick=%d cancel=%d", days, int(days < 0));
-  return days;
+  for (;;) {
+    TrainingDaysState s;
+    s.current = app.train.days <= 0 ? 0 : app.train.days;
+    Dialog d = trainingDaysSpec(s);
+    int days = runDialog(app, d);
+    if (days == kTrainingDaysPool) {
+      traceLine("TRAINDAYS pool");
+      randomPoolDialog(app);
+      continue;
+    }
+    traceLine("TRAINDAYS pick=%d cancel=%d", days, int(days < 0));
+    return days;
+  }
 }
 
 }  // namespace zor

@@ -19,6 +19,7 @@
 #include "trading/matching.h"
 #include "trading/trading_state.h"
 #include "training/game_rules.h"
+#include "training/random_pool.h"
 
 namespace zor {
 
@@ -103,26 +104,27 @@ void followCurrentBar(AppState& app, StockRecord& rec, double last = 0) {
   quoteFromBar(rec, t.cur, last);
 }
 
-// Chooses the instrument of a random game: a drawn instrument with enough daily bars, else
-// the one with the most bars. Daily bars only: the chosen one loads the rest on demand.
-int pickRandomInstrument(AppState& app) {
+// Chooses the instrument of a random game from the pool of zor.cfg: a drawn instrument with
+// enough daily bars, else the one with the most bars. Daily bars only: the chosen one loads
+// the rest on demand. -1 with `refusal` set when the pool gives nothing.
+int pickRandomInstrument(AppState& app, std::string& refusal) {
   Market& m = app.market;
-  int n = int(m.stocks.size());
+  const PoolSettings& pool = app.config.pool;
   size_t need = app.train.days <= 0 ? kMinRandomBars : size_t(std::max(app.train.days + 2, kMinRandomBars));
-  for (int draw = 0; draw < kRandomDraws; ++draw) {
-    int idx = int(nextRandom() % uint32_t(n));
-    if (idx == app.view.curIdx && n > 1) continue;
+  refusal = "无可用于训练的标的";
+  std::vector<ListedCode> list;
+  std::string listFile = poolListFile(pool, app.config.exeDir);
+  if (pool.useList && !readCodeList(listFile, list)) {
+    refusal = strPrintf(kPoolListUnreadable, listFile.c_str());
+    return -1;
+  }
+  std::vector<int> candidates = poolCandidates(m, pool, list);
+  if (!pool.isDefault()) refusal = kPoolEmpty;
+  return pickFromPool(candidates, app.view.curIdx, need, pool.minHistory, kRandomDraws, [&](int idx) {
     StockRecord& rec = m.stocks[size_t(idx)];
     loadDayBars(m, rec, app.mode.tradeMode);
-    if (rec.k.size() >= need) return idx;
-  }
-  int best = -1;
-  for (int i = 0; i < n; ++i) {
-    StockRecord& rec = m.stocks[size_t(i)];
-    loadDayBars(m, rec, app.mode.tradeMode);
-    if (!rec.k.empty() && (best < 0 || rec.k.size() > m.stocks[size_t(best)].k.size())) best = i;
-  }
-  return best;
+    return rec.k.size();
+  });
 }
 
 void stopAutoplay(AppState& app) {
@@ -219,9 +221,10 @@ void trnNewGame(AppState& app, bool random, int days) {
   }
   if (days >= 0) t.days = days;
   if (random) {
-    int idx = pickRandomInstrument(app);
+    std::string refusal;
+    int idx = pickRandomInstrument(app, refusal);
     if (idx < 0) {
-      setTrainStatus(app, "无可用于训练的标的");
+      setTrainStatus(app, refusal);
       return;
     }
     // The game must not show its pick anywhere, the code entry included.

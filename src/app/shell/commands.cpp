@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs/data_dir_dialog.h"
+#include "app/dialogs/random_pool_dialog.h"
 #include "app/drawing/draw_panel.h"
 #include "app/drawing/drawing_actions.h"
 #include "app/drawing/drawing_windows.h"
@@ -150,6 +151,7 @@ constexpr CommandRow kCommands[] = {
     {CommandId::TradeMarkers, "显示成交标记(B/S)", toggleTradeMarkers,
      [](const AppState& a) { return a.view.dealMarks; }},
     {CommandId::PriceLimitRule, "涨跌停限制", togglePriceLimitRule, [](const AppState& a) { return a.config.priceLimit; }},
+    {CommandId::RandomPool, "随机选股范围...", randomPoolDialog, nullptr},
     {CommandId::ToolTrendLine, "直线/趋势线", menuTool<1>, toolChosen<1>},
     {CommandId::ToolHorizontalLine, "水平线(价位)", menuTool<5>, toolChosen<5>},
     {CommandId::ToolVerticalLine, "竖线(时间)", menuTool<6>, toolChosen<6>},
@@ -197,7 +199,8 @@ constexpr CommandRow kCommands[] = {
 constexpr CommandId kSettingsMenu[] = {
     CommandId::DataDirs,    CommandId::None,        CommandId::TPlusOne,     CommandId::TPlusZero,
     CommandId::PriceLimitRule,
-    CommandId::None,        CommandId::TradeMarkers, CommandId::CustomerInfo, CommandId::None,
+    CommandId::None,        CommandId::TradeMarkers, CommandId::RandomPool,   CommandId::CustomerInfo,
+    CommandId::None,
     CommandId::OneKeyReset, CommandId::None,        CommandId::UpdateCheck,
 };
 

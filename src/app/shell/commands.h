@@ -45,6 +45,7 @@ enum class CommandId : int {
   UpdateCheck = 9006,
   TradeMarkers = 9007,
   PriceLimitRule = 9008,
+  RandomPool = 9009,
   // 画图(H): the tools 9100..9111 select a drawing tool.
   ToolTrendLine = 9100,
   ToolHorizontalLine = 9101,

@@ -201,6 +201,7 @@ TEST(ConfigWrite, FixedOrderEndingWithVersionAndUrl) {
       "FS_SUB2P=0,0,0,0\n"
       "FS_AVG=0\n"
       "FS_MAININD=BOLL\n"
+      "POOL_BOARDS=15\nPOOL_NO_ST=0\nPOOL_MIN_HISTORY=0\nPOOL_USE_LIST=0\nPOOL_LIST=\n"
       "FS_VER=3\n"
       "UPDATE_URL=\n";
   EXPECT_EQ(file, want);
@@ -248,6 +249,39 @@ TEST(ConfigRead, PriceLimitSetting) {
     AppState app;
     readFrom(dir, app, c.file);
     EXPECT_EQ(app.config.priceLimit, c.on) << c.file;
+  }
+}
+
+TEST(ConfigPool, RandomPoolKeys) {
+  struct Case {
+    const char* file;
+    PoolSettings want;
+  };
+  PoolSettings defaults;
+  const Case cases[] = {
+      // A file of an older version has no pool keys: the whole table.
+      {"DAT_DIR=data\nFS_VER=3\n", defaults},
+      {"POOL_BOARDS=6\nPOOL_NO_ST=1\nPOOL_MIN_HISTORY=1\nPOOL_USE_LIST=1\nPOOL_LIST=D:\\自选\\池.txt\n",
+       PoolSettings{6, true, true, true, "D:\\自选\\池.txt"}},
+      // Bits beyond the four boards are dropped; an empty value is no board at all.
+      {"POOL_BOARDS=255\n", defaults},
+      {"POOL_BOARDS=-1\n", defaults},
+      {"POOL_BOARDS=\n", PoolSettings{0, false, false, false, ""}},
+      // The path is kept while the list is off, so that it can be turned on again.
+      {"POOL_USE_LIST=0\nPOOL_LIST=codes.txt\n", PoolSettings{kAllBoardBits, false, false, false, "codes.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    AppState app;
+    readFrom(dir, app, c.file);
+    EXPECT_EQ(app.config.pool, c.want);
+    // What is written reads back the same.
+    ASSERT_TRUE(writeConfig(app.config));
+    AppState again;
+    again.config.exeDir = dir.path();
+    readConfig(again.config);
+    EXPECT_EQ(again.config.pool, c.want);
   }
 }
 

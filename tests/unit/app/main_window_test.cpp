@@ -326,13 +326,15 @@ TEST(MainWindowMenu, SettingsPopupSwitchesTheTradingRule) {
   EXPECT_EQ(f.ui.openWhileShown, MenuSettings);  // shown open while the pop-up is up
   EXPECT_EQ(f.app.win.openMenu, -1);
   const auto& m = f.ui.menus[0];
-  ASSERT_EQ(m.size(), 12u);
+  ASSERT_EQ(m.size(), 13u);
   EXPECT_EQ(m[0].text, "数据配置(D)...");
   EXPECT_EQ(m[1].id, 0);  // separator
   EXPECT_EQ(m[2].id, int(CommandId::TPlusOne));
   EXPECT_TRUE(m[2].checked);
   EXPECT_FALSE(m[3].checked);
-  EXPECT_EQ(m[11].text, "在线更新（检查新版本）(U)...");
+  EXPECT_EQ(m[4].id, int(CommandId::PriceLimitRule));
+  EXPECT_EQ(m[7].id, int(CommandId::RandomPool));
+  EXPECT_EQ(m[12].text, "在线更新（检查新版本）(U)...");
 
   EXPECT_FALSE(f.app.trading.tPlusOne);
   EXPECT_EQ(f.app.win.statusText, "交易规则已切换为 T+0（当日可回转）");
