@@ -273,7 +273,9 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
       if (p.rect.top > title->rect.top + 40) continue;  // the footnotes below
       ++lines;
       EXPECT_LE(p.rect.top + 14, bottom) << p.text;
-      if (h >= 740) EXPECT_LE(p.rect.top + 14, tradingTop) << p.text;
+      if (h >= 740) {
+        EXPECT_LE(p.rect.top + 14, tradingTop) << p.text;
+      }
     }
     EXPECT_GE(lines, 1) << "the advice itself";
     // Buy-and-hold's row: above the verdict, inside the panel, its comparison on the same line.

@@ -63,7 +63,9 @@ TEST(Holdings, TodayPnl) {
     p.code = "600000", p.qty = c.qty, p.avgCost = c.avgCost;
     double pnl = -1;
     EXPECT_EQ(todayPnl(a, p, 11, 20240102, c.withBars ? &rec : nullptr, pnl), c.known);
-    if (c.known) EXPECT_NEAR(pnl, c.want, 1e-6);
+    if (c.known) {
+      EXPECT_NEAR(pnl, c.want, 1e-6);
+    }
   }
   Position none;
   double pnl = 0;

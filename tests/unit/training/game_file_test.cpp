@@ -123,7 +123,7 @@ TEST(GameFile, RefusesBadFiles) {
       {"jump period 8", [](std::string& b) { put32(b, kJumpAt, 8); }},
       {"a sub-bar when stepping by days", [](std::string& b) { put32(b, kJumpAt, 0); }},
       {"sub-bar 240", [](std::string& b) { put32(b, kSubAt, 240); }},
-      {"unknown flags", [](std::string& b) { put32(b, kFlagsAt, 9); }},
+      {"unknown flags", [](std::string& b) { put32(b, kFlagsAt, 17); }},
       {"autoplay 0 ms", [](std::string& b) { put32(b, kAutoplayAt, 0); }},
       {"a negative deal count", [](std::string& b) { put64(b, kDealCountAt, -1); }},
       {"more deals than an account keeps", [](std::string& b) { put64(b, kDealCountAt, 1000001); }},

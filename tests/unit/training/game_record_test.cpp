@@ -53,7 +53,9 @@ void expectCardFigures(const GameRecord& r, const ScoreInput& in) {
   EXPECT_EQ(r.note, g.note);
   EXPECT_DOUBLE_EQ(r.annualPct, g.scored ? g.annualPct : 0);
   EXPECT_DOUBLE_EQ(r.cumulativePct, cumulativeReturnPct(in));
-  if (g.scored) EXPECT_DOUBLE_EQ(r.cumulativePct, g.cumulativePct);
+  if (g.scored) {
+    EXPECT_DOUBLE_EQ(r.cumulativePct, g.cumulativePct);
+  }
   EXPECT_DOUBLE_EQ(r.maxDrawdownPct, in.maxDrawdownPct);
   EXPECT_DOUBLE_EQ(r.winRatePct, in.winRatePct);
   EXPECT_EQ(r.deals, in.dealCount);

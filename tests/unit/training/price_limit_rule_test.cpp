@@ -64,7 +64,9 @@ TEST(PriceLimitRule, GameTradesOnOnePriceDays) {
         ++deals;
         EXPECT_NE(f.app.train.status.find("成功"), std::string::npos) << f.app.train.status;
       }
-      if (rule) EXPECT_EQ(f.app.train.status.rfind(s.withRule, 0), 0u) << f.app.train.status;
+      if (rule) {
+        EXPECT_EQ(f.app.train.status.rfind(s.withRule, 0), 0u) << f.app.train.status;
+      }
       EXPECT_EQ(f.trainingAccount().deals.size(), deals);
     }
   }
