@@ -147,7 +147,8 @@ TEST(RandomPoolDialog, ListChoiceHoldsTheBoardBoxes) {
   ASSERT_EQ(f.host.fileRequests.size(), 1u);
   EXPECT_FALSE(f.host.fileRequests[0].save);
   EXPECT_EQ(f.host.fileRequests[0].fileName, "old.txt");
-  EXPECT_EQ(f.host.fileRequests[0].initialFolder + "/", f.dir.path());
+  // The folder without its closing separator ("/" here, "\\" on Windows).
+  EXPECT_EQ(f.host.fileRequests[0].initialFolder, f.dir.path().substr(0, f.dir.path().size() - 1));
   EXPECT_EQ(f.d.text(FieldPoolListPath), f.dir.file("新.txt"));
   EXPECT_TRUE(f.d.field(FieldPoolUseList)->checked);
   EXPECT_FALSE(f.d.field(FieldPoolMain)->enabled);
