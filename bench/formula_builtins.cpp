@@ -49,6 +49,21 @@ void AllBuiltins(benchmark::State& state) {
 }
 BENCHMARK(AllBuiltins)->Arg(10000)->Arg(100000)->Arg(1900000)->Unit(benchmark::kMillisecond);
 
+// Each built-in alone at 100,000 bars, labelled with its name: where the total goes.
+void EachBuiltin(benchmark::State& state) {
+  static const zor::FormulaInput in = makeBars(100000);
+  const zor::FormulaDef& def = zor::builtinFormulas()[size_t(state.range(0))];
+  std::vector<zor::OutputLine> lines;
+  std::vector<zor::DrawingItem> drawings;
+  std::string error;
+  for (auto _ : state) {
+    if (!zor::compileAndRunFormula(def, in, lines, drawings, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetLabel(def.name);
+}
+BENCHMARK(EachBuiltin)->DenseRange(0, 35)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

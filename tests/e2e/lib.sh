@@ -45,15 +45,37 @@ app_wait_exit() {
 
 # zc ARGS: runs zorctl (see tools/zorctl/zorctl.cpp for the commands). zorctl explains its own
 # failures; one that ends without a word (killed, crashed, or Wine could not start it) is named
-# here with its exit code.
+# here with its exit code. Wine has been seen, rarely and only under load, to end a run with
+# exit code 1 before zorctl said anything: zorctl notes in ZORCTL_STATUS how far it got, so a
+# run that never started is made again (nothing was done yet) and a run that ended with 0 is
+# taken as 0 whatever code Wine passed on.
 zc() {
-  local rc=0
-  wine "$ZOR_BUILD/tools/zorctl/zorctl.exe" "$@" </dev/null || rc=$?
-  [ $rc = 0 ] && return 0
+  local rc status tries st="$E2E_DIR/.zc-status.$BASHPID"
+  for tries in 1 2 3; do
+    rm -f "$st"
+    rc=0
+    ZORCTL_STATUS="Z:$st" wine "$ZOR_BUILD/tools/zorctl/zorctl.exe" "$@" </dev/null || rc=$?
+    status=$(tr -d '\r\n' 2>/dev/null <"$st" || true)
+    rm -f "$st"
+    [ $rc = 0 ] && return 0
+    case "$status" in
+      "exit 0")
+        echo "zc $*: Wine passed on exit code $rc for a run that ended with 0; taken as 0" >&2
+        return 0
+        ;;
+      "")
+        echo "zc $*: exit code $rc before zorctl started (Wine's); running it again" >&2
+        continue
+        ;;
+    esac
+    break
+  done
   if [ $rc -gt 128 ] && [ $rc -le 192 ]; then
     echo "zc $*: exit code $rc (ended by signal SIG$(kill -l $((rc - 128)) 2>/dev/null || echo $((rc - 128))))" >&2
   elif [ $rc -gt 2 ]; then
     echo "zc $*: exit code $rc (zorctl exits with 0, 1 or 2: this is Wine's or a crash's)" >&2
+  elif [ "$status" = started ]; then
+    echo "zc $*: exit code $rc while zorctl was still running (it never finished)" >&2
   fi
   return $rc
 }

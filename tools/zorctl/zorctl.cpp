@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "app/shell/state_query.h"
@@ -700,5 +701,21 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(utf8(argv[i]));
   for (const std::string& arg : args) g_command += (g_command.empty() ? "" : " ") + arg;
-  return run(args);
+  // ZORCTL_STATUS names a file that tells the scenarios' `zc` how far this run got: "started"
+  // once the arguments are read, then "exit N". Wine has been seen to end a run with exit
+  // code 1 and no word from zorctl; with this file `zc` can tell a run that never started
+  // (safe to repeat) and one whose exit code Wine lost from a real failure.
+  wchar_t statusPath[1024];
+  DWORD len = GetEnvironmentVariableW(L"ZORCTL_STATUS", statusPath, DWORD(std::size(statusPath)));
+  const bool status = len > 0 && len < std::size(statusPath);
+  auto note = [&](const char* text) {
+    if (FILE* f = _wfopen(statusPath, L"wb")) {
+      std::fputs(text, f);
+      std::fclose(f);
+    }
+  };
+  if (status) note("started\n");
+  const int rc = run(args);
+  if (status) note(("exit " + std::to_string(rc) + "\n").c_str());
+  return rc;
 }
