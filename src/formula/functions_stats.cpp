@@ -228,11 +228,23 @@ void slidingDeviation(const double* x, int n, int period, double* out, double* m
   }
 }
 
+// The passes of the mean absolute deviation, built for the baseline instruction set and,
+// where the compiler can target it, for AVX2.
+namespace portable {
+#include "formula/deviation_steps.inc"
+}  // namespace portable
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZOR_WIDE_DEVIATION_TILE 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+#include "formula/deviation_steps.inc"
+}  // namespace wide
+#pragma GCC pop_options
+#endif
+
 // The mean absolute deviation: each window's mean from the running sums of MA (written to
-// `out` first), then the distances from it summed over the window itself. The bars go in
-// tiles: for each place in the window one pass adds that value's distance to every bar of the
-// tile, so the bars' sums are independent and take vector instructions. A missing value's
-// distance is a NaN, which a mask turns into 0: the loop holds no branch.
+// `out` first), then the distances from it summed over the window itself, tile by tile.
 void meanAbsoluteDeviation(const double* x, int n, int period, double* out) {
   slidingWindowSum(x, n, period, out, true);
   constexpr int kTile = 1024;
@@ -241,28 +253,15 @@ void meanAbsoluteDeviation(const double* x, int n, int period, double* out) {
   for (int t0 = 0; t0 < n; t0 += kTile) {
     const int len = std::min(n - t0, kTile);
     const double* mean = out + t0;
-    for (int j = 0; j < len; ++j) sum[j] = 0;
-    // Bar t0+j reads x[t0+j-k]; the bars before k have no value k places back. Two places
-    // per pass where every bar of the tile has both.
-    int k = std::min(period, t0 + len) - 1;
-    for (; k >= 1 && k <= t0; k -= 2) {
-      const double* v = x + (t0 - k);
-      const double* w = v + 1;
-      for (int j = 0; j < len; ++j) {
-        const double d = v[j] - mean[j], e = w[j] - mean[j];
-        sum[j] += (d == d ? std::fabs(d) : 0.0) + (e == e ? std::fabs(e) : 0.0);
-      }
+#ifdef ZOR_WIDE_DEVIATION_TILE
+    if (wideSteps()) {
+      wide::distancesOfTile(x, mean, t0, len, period, sum);
+    } else {
+      portable::distancesOfTile(x, mean, t0, len, period, sum);
     }
-    for (; k >= 0; --k) {
-      const int first = std::max(0, k - t0);
-      const double* v = x + (t0 + first - k);
-      const double* m = mean + first;
-      double* s = sum + first;
-      for (int j = 0; j < len - first; ++j) {
-        const double d = v[j] - m[j];
-        s[j] += d == d ? std::fabs(d) : 0.0;
-      }
-    }
+#else
+    portable::distancesOfTile(x, mean, t0, len, period, sum);
+#endif
     for (int j = 0; j < len; ++j) {
       const int i = t0 + j;
       count += int(isValid(x[i])) - int(i >= period && isValid(x[i - period]));

@@ -73,74 +73,129 @@ namespace portable {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ZOR_WIDE_WINDOW_STEPS 1
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 namespace wide {
 #include "formula/window_steps.inc"
 }  // namespace wide
 #pragma GCC pop_options
 #endif
 
-// Adds `offset` to len values and divides them by `divisor` in place (none for 1), and
-// measures the quotients (window_steps.inc), in the widest vector form the processor runs.
-Measure divideAndMeasure(double* v, int len, int divisor, double offset) {
+// The divisions and measures of window_steps.inc, in the widest vector form the processor
+// runs.
+Measure divideAndMeasure(const double* src, double* dst, int parts, int stride, const int* lengths,
+                         const double* offsets, int divisor) {
 #ifdef ZOR_WIDE_WINDOW_STEPS
-  if (wideSteps()) return wide::divideAndMeasure(v, len, divisor, offset);
+  if (wideSteps()) return wide::divideAndMeasure(src, dst, parts, stride, lengths, offsets, divisor, true);
 #endif
-  return portable::divideAndMeasure(v, len, divisor, offset);
+  return portable::divideAndMeasure(src, dst, parts, stride, lengths, offsets, divisor, false);
+}
+
+// The differences x[k] - x[k-period] of `len` bars (window_steps.inc), in the widest vector
+// form the processor runs.
+void differences(const double* in, const double* gone, double* diff, int len) {
+#ifdef ZOR_WIDE_WINDOW_STEPS
+  if (wideSteps()) return wide::differences(in, gone, diff, len);
+#endif
+  portable::differences(in, gone, diff, len);
+}
+
+// Running sums from zero over chunks of `chunk` differences: eight, four, two or one chunks
+// side by side, as a running sum waits on every add before it and independent ones keep the
+// adder busy. (Written out: compilers keep the sums of an array in memory.)
+// The eighth chunk may be shorter, `last` differences (a stretch between fresh sums is
+// 1023 bars: 15 chunks and one of 63).
+void chunkSums8(const double* d, double* p, int chunk, int last) {
+  double p0 = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0, p7 = 0;
+  int k = 0;
+  for (; k < last; ++k) {
+    p[k] = p0 += d[k];
+    p[chunk + k] = p1 += d[chunk + k];
+    p[2 * chunk + k] = p2 += d[2 * chunk + k];
+    p[3 * chunk + k] = p3 += d[3 * chunk + k];
+    p[4 * chunk + k] = p4 += d[4 * chunk + k];
+    p[5 * chunk + k] = p5 += d[5 * chunk + k];
+    p[6 * chunk + k] = p6 += d[6 * chunk + k];
+    p[7 * chunk + k] = p7 += d[7 * chunk + k];
+  }
+  for (; k < chunk; ++k) {
+    p[k] = p0 += d[k];
+    p[chunk + k] = p1 += d[chunk + k];
+    p[2 * chunk + k] = p2 += d[2 * chunk + k];
+    p[3 * chunk + k] = p3 += d[3 * chunk + k];
+    p[4 * chunk + k] = p4 += d[4 * chunk + k];
+    p[5 * chunk + k] = p5 += d[5 * chunk + k];
+    p[6 * chunk + k] = p6 += d[6 * chunk + k];
+  }
+}
+void chunkSums4(const double* d, double* p, int chunk) {
+  double p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+  for (int k = 0; k < chunk; ++k) {
+    p[k] = p0 += d[k];
+    p[chunk + k] = p1 += d[chunk + k];
+    p[2 * chunk + k] = p2 += d[2 * chunk + k];
+    p[3 * chunk + k] = p3 += d[3 * chunk + k];
+  }
+}
+void chunkSums2(const double* d, double* p, int chunk) {
+  double p0 = 0, p1 = 0;
+  for (int k = 0; k < chunk; ++k) {
+    p[k] = p0 += d[k];
+    p[chunk + k] = p1 += d[chunk + k];
+  }
+}
+void chunkSums1(const double* d, double* p, int len) {
+  double p0 = 0;
+  for (int k = 0; k < len; ++k) p[k] = p0 += d[k];
 }
 
 // The running sums of a stretch of full windows, bars from..end-1: the sum before `from`
-// plus x[k] - x[k-period] for k = from..j, divided by `divisor` into out[j]. A running sum
-// waits on every add before it, so the stretch is cut into chunks of kChunk bars from its
-// start, four summed side by side from zero, then each chunk's bars take the sum before the
-// chunk as they are divided and measured. The chunks start at fixed places from `from`, so a
-// bar's sum does not depend on how far the series goes on. Returns the last sum (undivided);
-// `offsets` receives the sum over the bars of the magnitudes of the sums their chunks added
-// (what the additions round on), and `m` the measure of the quotients.
+// plus x[k] - x[k-period] for k = from..j, divided by `divisor` into out[j]. The stretch is cut
+// into chunks of kChunk bars from its start, each summed from zero, up to eight side by side;
+// then each chunk's bars take the sum before the chunk as they are divided and measured,
+// while the group of chunks is still in the first-level cache. The chunks start at fixed
+// places from `from`, so a bar's sum does not depend on how far the series goes on, nor on
+// which chunks were summed side by side. Returns the last sum (undivided); `offsets` receives
+// the sum over the bars of the magnitudes of the sums their chunks added (what the additions
+// round on), and `m` the measure of the quotients.
 double stretchSums(const double* x, int period, int from, int end, double before, int divisor, double* out,
                    double& offsets, Measure& m) {
-  constexpr int kChunk = 64;
+  constexpr int kChunk = 64, kGroup = 8;
   const int len = end - from;
   double* o = out + from;
   const double* in = x + from;
   const double* gone = x + from - period;
-  const int chunks = (len + kChunk - 1) / kChunk;
-  int c = 0;
-  for (; c + 4 <= chunks && (c + 4) * kChunk <= len; c += 4) {
-    const int b0 = c * kChunk, b1 = b0 + kChunk, b2 = b1 + kChunk, b3 = b2 + kChunk;
-    double p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-    for (int k = 0; k < kChunk; ++k) {
-      p0 += in[b0 + k] - gone[b0 + k];
-      o[b0 + k] = p0;
-      p1 += in[b1 + k] - gone[b1 + k];
-      o[b1 + k] = p1;
-      p2 += in[b2 + k] - gone[b2 + k];
-      o[b2 + k] = p2;
-      p3 += in[b3 + k] - gone[b3 + k];
-      o[b3 + k] = p3;
-    }
-  }
-  for (; c < chunks; ++c) {
-    const int b = c * kChunk, l = std::min(kChunk, len - b);
-    double p = 0;
-    for (int k = 0; k < l; ++k) {
-      p += in[b + k] - gone[b + k];
-      o[b + k] = p;
-    }
-  }
+  double diff[kGroup * kChunk];
+  double partial[kGroup * kChunk];
   double s = before;
   offsets = 0;
   m = {HUGE_VAL, -HUGE_VAL, 0};
-  for (c = 0; c < chunks; ++c) {
-    double* a = o + c * kChunk;
-    const int l = std::min(kChunk, len - c * kChunk);
-    const double chunkEnd = a[l - 1] + s;
-    const Measure q = divideAndMeasure(a, l, divisor, s);
+  for (int b0 = 0; b0 < len; b0 += kGroup * kChunk) {
+    const int span = std::min(kGroup * kChunk, len - b0);
+    differences(in + b0, gone + b0, diff, span);
+    int full = span / kChunk;  // chunks of the group with kChunk bars
+    const int group = (span + kChunk - 1) / kChunk;
+    int g = 0;
+    if (group == kGroup) {
+      chunkSums8(diff, partial, kChunk, span - 7 * kChunk);
+      g = full = kGroup;
+    }
+    for (; g + 4 <= full; g += 4) chunkSums4(diff + g * kChunk, partial + g * kChunk, kChunk);
+    for (; g + 2 <= full; g += 2) chunkSums2(diff + g * kChunk, partial + g * kChunk, kChunk);
+    for (; g < full; ++g) chunkSums1(diff + g * kChunk, partial + g * kChunk, kChunk);
+    if (group > full) chunkSums1(diff + g * kChunk, partial + g * kChunk, span - g * kChunk);
+    // Each chunk's bars take the sum before the chunk.
+    int lengths[kGroup];
+    double starts[kGroup];
+    for (g = 0; g < group; ++g) {
+      lengths[g] = std::min(kChunk, span - g * kChunk);
+      starts[g] = s;
+      offsets += lengths[g] * std::fabs(s);
+      s = partial[g * kChunk + lengths[g] - 1] + s;
+    }
+    const Measure q = divideAndMeasure(partial, o + b0, group, kChunk, lengths, starts, divisor);
     m.low = std::min(m.low, q.low);
     m.high = std::max(m.high, q.high);
     m.magnitude += q.magnitude;
-    offsets += l * std::fabs(s);
-    s = chunkEnd;
   }
   return s;
 }

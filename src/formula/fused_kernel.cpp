@@ -101,9 +101,11 @@ namespace wide {
 
 using StepFn = void (*)(uint8_t code, double* o, const double* a, const double* b, const double* c, int len);
 
+// The wide forms here and in the window functions need AVX2 and, for the window sums'
+// quotients, fused multiply-add; every processor with the first has the second.
 StepFn chooseSteps(bool wide) {
 #ifdef ZOR_WIDE_STEPS
-  if (wide && __builtin_cpu_supports("avx2")) return wide::runStep;
+  if (wide && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return wide::runStep;
 #endif
   (void)wide;
   return portable::runStep;

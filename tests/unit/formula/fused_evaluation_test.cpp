@@ -114,7 +114,11 @@ TEST(FusedEvaluation, WideAndBaselineStepsAgreeToTheBit) {
       // The window functions' vector loops: the divisions and measures of MA's and SUM's
       // stretches, HHV's and LLV's doubling tiles.
       "X:MA(C,5); Y:MA(H,60); Z:SUM(O,7); W:SUM(L,1); V:MA(C,1);",
+      // MA's quotients without a division where the remainder is exact, with a division
+      // below 2^-940 and above 2^1000.
+      "X:MA(C*1E-300,7); Y:MA(C*1E299,13); Z:MA(C*1E-280,250); W:MA(C/3,3); V:MA(C*1E305,2);",
       "X:HHV(H,9); Y:LLV(L,9); Z:HHV(C,512); W:LLV(O,2); V:HHV(C,0);",
+      "X:AVEDEV(C,14); Y:AVEDEV(H,3); Z:AVEDEV(O,1); W:AVEDEV(L,2000);",
   };
   const bool wide = useWideSteps(true);
   for (const char* text : texts) {
