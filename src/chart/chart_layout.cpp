@@ -5,10 +5,14 @@
 
 namespace zor {
 
+int dockedPanelHeight(int h) {
+  // A single-precision factor, as the panel's share has always been computed.
+  return std::max(kDockedPanelMinHeight, int(std::floor(0.297f * float(h))));
+}
+
 Rect chartAreaRect(int w, int h, bool tradingDocked) {
   int bottom = h - kChartBottomMargin;
-  // The docked panel's share is a single-precision factor, as the trading panel computes it.
-  if (tradingDocked) bottom = h - std::max(250, int(std::floor(0.297f * float(h))));
+  if (tradingDocked) bottom = h - dockedPanelHeight(h);
   return Rect{0, kChartTop, w - kSidePanelWidth, bottom};
 }
 

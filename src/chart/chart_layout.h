@@ -13,8 +13,16 @@ constexpr int kChartBottomMargin = 48; // the index strip and the status line be
 constexpr int kDateStripHeight = 34;   // the lowest pixels of the chart area (K-line chart)
 constexpr int kDefaultAxisWidth = 60;
 
+// The height of the trading panels docked at the bottom of a client h pixels high, status line
+// included: floor(0.297 h), at least kDockedPanelMinHeight. That floor is what the order
+// form's fixed rows need: the submit button ends 225 pixels below the panel's top and the
+// book's last line 219, above the 22-pixel summary strip and the 24-pixel status line (with a
+// 250-pixel floor both lay under the strip in windows below about 920 pixels).
+constexpr int kDockedPanelMinHeight = 274;
+int dockedPanelHeight(int h);
+
 // The chart area for a client of w x h pixels: (0, 96, w - 235, h - 48), or with the trading
-// panels docked under it, bottom h - max(250, floor(0.297 h)). A window narrower than the side
+// panels docked under it, bottom h - dockedPanelHeight(h). A window narrower than the side
 // panel leaves it with a negative width: nothing is drawn in it.
 Rect chartAreaRect(int w, int h, bool tradingDocked);
 

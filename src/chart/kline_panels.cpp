@@ -1,6 +1,7 @@
 // The volume panel and the fixed-look sub panels: MACD, KDJ and RSI (their values from the
 // formulas of those names with current parameters) and VOL.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "chart/chart_draw.h"
@@ -234,20 +235,30 @@ void buildVolumePanel(KLineParts& k) {
 
   if (h < 20) return;
   const int right = k.panels.vol.right - 4;
+  // The unit box at the foot of the axis strip, when the unit is 10 or more and it is wide
+  // enough to hold its text.
+  const std::string unit = scale.unit >= 10 ? strPrintf("X%.0f", scale.unit) : std::string();
+  const int boxRight = std::min(vr.right + k.axisWidth - 2, vr.right + k.m.width(panelFont(), unit) + 4);
+  const bool unitBox = !unit.empty() && boxRight - vr.right >= 14;
+  const Rect box{vr.right, vr.bottom - 12, boxRight + 1, vr.bottom + 3};
+  // In a low panel the labels would run into each other and into the unit box: a label that
+  // would touch the one above it or the box is left out.
+  const int labelHeight = k.m.size(axisFont(), "0").cy;
+  int free = INT_MIN;  // the first row below the last label drawn
   for (int n = 3; n >= 1; --n) {
     const double value = n * scale.topLots * 0.25 / scale.unit;
     if (value < 0.5) continue;
     const int y = std::min(vr.bottom - 12, std::max(vr.top, vr.top + (4 - n) * h / 4 - 8));
-    textRight(k.out, k.m, axisFont(), right, y, strPrintf("%.0f", value), kAxisLabel);
+    const std::string label = strPrintf("%.0f", value);
+    const Rect at{right - k.m.width(axisFont(), label), y, right, y + labelHeight};
+    if (y < free || (unitBox && at.left < box.right && at.bottom > box.top)) continue;
+    textRight(k.out, k.m, axisFont(), right, y, label, kAxisLabel);
+    free = y + labelHeight;
   }
-  if (scale.unit >= 10) {
-    const std::string unit = strPrintf("X%.0f", scale.unit);
-    const int boxRight = std::min(vr.right + k.axisWidth - 2, vr.right + k.m.width(panelFont(), unit) + 4);
-    if (boxRight - vr.right >= 14) {
-      k.out.fill(Rect{vr.right, vr.bottom - 12, boxRight, vr.bottom + 2}, kChartBackground);
-      k.out.frame(Rect{vr.right, vr.bottom - 12, boxRight + 1, vr.bottom + 3}, kAxisLabel);
-      k.out.text(vr.right + 3, vr.bottom - 13, unit, kAxisLabel, panelFont());
-    }
+  if (unitBox) {
+    k.out.fill(Rect{vr.right, vr.bottom - 12, boxRight, vr.bottom + 2}, kChartBackground);
+    k.out.frame(box, kAxisLabel);
+    k.out.text(vr.right + 3, vr.bottom - 13, unit, kAxisLabel, panelFont());
   }
 }
 

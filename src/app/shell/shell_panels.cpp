@@ -130,6 +130,17 @@ std::string statusLineText(const AppState& app, const std::string& now) {
                    code.c_str(), now.c_str());
 }
 
+std::string fittedStatusLine(const std::string& text, int width, const std::function<int(const std::string&)>& measure) {
+  static const std::string kSeparator = "  |  ";
+  std::string shown = text;
+  while (measure(shown) > width) {
+    const size_t cut = shown.rfind(kSeparator);
+    if (cut == std::string::npos) break;
+    shown.resize(cut);
+  }
+  return shown;
+}
+
 void paintStatusLine(const AppState& app, Canvas& c, const Rect& area, LastPainted& out) {
   if (area.empty()) return;
   c.fillRect(area, rgb(240, 240, 245));
@@ -137,7 +148,8 @@ void paintStatusLine(const AppState& app, Canvas& c, const Rect& area, LastPaint
   LocalTime t = localNow();
   std::string now = strPrintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 
-  // The command message ends 8 pixels from the right edge; the state line is cut before it.
+  // The command message ends 8 pixels from the right edge; the state line keeps the whole
+  // segments that fit before it.
   int right = area.right - 8;
   int messageLeft = right;
   const std::string& message = statusMessage(app);
@@ -149,7 +161,9 @@ void paintStatusLine(const AppState& app, Canvas& c, const Rect& area, LastPaint
   out.statusMessage = message;
   Rect stateRect{area.left + 8, area.bottom - 20, std::max(area.left + 8, messageLeft - 8), area.bottom};
   c.pushClip(stateRect);
-  c.text(stateRect.left, stateRect.top, statusLineText(app, now), rgb(40, 40, 40));
+  const std::string state = fittedStatusLine(statusLineText(app, now), stateRect.width(),
+                                             [&c](const std::string& t) { return int(c.textSize(t).cx); });
+  c.text(stateRect.left, stateRect.top, state, rgb(40, 40, 40));
   c.popClip();
 }
 

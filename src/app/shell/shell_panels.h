@@ -2,6 +2,8 @@
 // with the command message.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "app/list/quote_list.h"
@@ -34,5 +36,10 @@ void paintStatusLine(const AppState& app, Canvas& c, const Rect& area, LastPaint
 
 // The composite text of the status line at local time `now` ("%04d-%02d-%02d %02d:%02d:%02d").
 std::string statusLineText(const AppState& app, const std::string& now);
+
+// The part of the status line's text that fits in `width` pixels as `measure` gives widths:
+// whole segments from the left (the clock, the last, goes first), so that no segment shows
+// cut in half; the first segment alone when not even it fits (the clip then cuts it).
+std::string fittedStatusLine(const std::string& text, int width, const std::function<int(const std::string&)>& measure);
 
 }  // namespace zor

@@ -10,6 +10,7 @@
 #include "app/list/quote_panel.h"
 #include "app/trading/game_scores_page.h"
 #include "app/trading/panel_layout.h"
+#include "chart/chart_layout.h"
 #include "platform/text.h"
 #include "trading/holdings.h"
 #include "ui/table.h"
@@ -160,13 +161,14 @@ void paintOrderForm(const AppState& app, Canvas& c, const Rect& p, LastPainted& 
   Rect all{222, T + 140, 262, T + 156};
   paintButton(c, all, std::string("全部") + unit, kBlack, f.qtyFraction == 1);
   addArea(out, all, HitKind::FractionButton, 1);
-  const int radioX[4] = {268, 313, 360, 405};
+  // 40 pixels apart, so that "1/5" ends before the book at x 426.
+  const int radioX[4] = {266, 306, 346, 386};
   for (int d = 2; d <= 5; ++d) {
     int x = radioX[d - 2];
     Rect dot{x, T + 142, x + 11, T + 153};
     c.ellipse(dot, Pen{kBoxFrame}, f.qtyFraction == d ? int64_t(rgb(0, 0, 0)) : int64_t(rgb(255, 255, 255)));
     c.text(x + 13, T + 141, strPrintf("1/%d", d), kBlack);
-    addArea(out, Rect{x, T + 140, x + 40, T + 156}, HitKind::FractionButton, d);
+    addArea(out, Rect{x, T + 140, x + 38, T + 156}, HitKind::FractionButton, d);
   }
 
   c.text(221, T + 163, sell ? "卖出数量:" : "买入数量:", sideColor);
@@ -519,7 +521,7 @@ int panelInstrument(const AppState& app) {
 
 Rect tradingPanelRect(const AppState& app, int w, int h) {
   const int bottom = std::max(kWindowTitleStrip, h - kWindowStatusLine);
-  int top = h - std::max(250, int(std::floor(0.297f * float(h))));
+  int top = h - dockedPanelHeight(h);
   if (app.tradePanel.panelMaximised) top = kWindowTitleStrip;
   return Rect{0, std::clamp(top, kWindowTitleStrip, bottom), w, bottom};
 }

@@ -16,7 +16,7 @@ struct AppState;
 struct LastPainted;
 struct StockRecord;
 
-// The panel's rectangle in a client area of w × h: the bottom max(250, ⌊0.297 h⌋) pixels, or
+// The panel's rectangle in a client area of w × h: the bottom dockedPanelHeight(h) pixels, or
 // everything below the 24-pixel title strip while maximised; the status line's 24 pixels at
 // the bottom stay the status line's.
 Rect tradingPanelRect(const AppState& app, int w, int h);

@@ -445,6 +445,28 @@ TEST(MainWindowStatusLine, CompositeText) {
   EXPECT_NE(statusLineText(app, "").find("当前: ******(******)"), std::string::npos);
 }
 
+// A message on the right leaves the state line its whole segments, the clock dropped first,
+// never half a segment.
+TEST(MainWindowStatusLine, WholeSegmentsBeforeTheMessage) {
+  const std::string text = "澄川K线回放训练软件  |  数据1已生效  |  上涨 2  下跌 1  |  2024-05-15 10:00:00";
+  auto measure = [](const std::string& t) {  // 10 pixels a character
+    int n = 0;
+    for (unsigned char ch : t) n += (ch & 0xC0) != 0x80;
+    return n * 10;
+  };
+  const int full = measure(text);
+  struct {
+    int width;
+    const char* shown;
+  } cases[] = {
+      {full, "澄川K线回放训练软件  |  数据1已生效  |  上涨 2  下跌 1  |  2024-05-15 10:00:00"},
+      {full - 10, "澄川K线回放训练软件  |  数据1已生效  |  上涨 2  下跌 1"},
+      {measure("澄川K线回放训练软件  |  数据1已生效"), "澄川K线回放训练软件  |  数据1已生效"},
+      {20, "澄川K线回放训练软件"},  // the first alone; the clip cuts it
+  };
+  for (const auto& c : cases) EXPECT_EQ(fittedStatusLine(text, c.width, measure), c.shown) << c.width;
+}
+
 TEST(MainWindowTimers, CreationAndTicks) {
   Fixture f;
   onCreate(f.app, 12345);

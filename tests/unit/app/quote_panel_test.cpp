@@ -257,13 +257,14 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
   for (int i = 0; i < 6; ++i) trainNextBar(f.app);
   const std::string advice = scoreCardText(f.app, 1);
   ASSERT_FALSE(advice.empty());
-  for (int h : {560, 600, 652, 701, 740, 800, 900}) {
+  for (int h : {560, 600, 652, 701, 740, 764, 800, 900}) {
     SCOPED_TRACE(h);
     RecordingCanvas c(1184, h);
     prepareFrame(f.app);
     f.app.win.painted = paintMainWindow(f.app, c);
     const int bottom = h - 48;  // the side panel's bottom
-    // With the trading panel under the chart, from 740 pixels on the card ends above it.
+    // With the trading panel under the chart (at least 274 pixels high, what its order form
+    // needs), from 764 pixels on the card ends above it.
     const int tradingTop = f.app.view.tradeView ? tradingPanelRect(f.app, 1184, h).top : bottom;
     const Primitive* title = c.findText("建议");
     ASSERT_NE(title, nullptr);
@@ -273,7 +274,7 @@ TEST(ScoreCard, EveryLineIsReadableAtAnyHeight) {
       if (p.rect.top > title->rect.top + 40) continue;  // the footnotes below
       ++lines;
       EXPECT_LE(p.rect.top + 14, bottom) << p.text;
-      if (h >= 740) {
+      if (h >= 764) {
         EXPECT_LE(p.rect.top + 14, tradingTop) << p.text;
       }
     }

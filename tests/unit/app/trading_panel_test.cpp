@@ -11,6 +11,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/state_query.h"
 #include "app/trading/game_scores_page.h"
+#include "app/trading/panel_layout.h"
 #include "app/trading/trading_panel.h"
 #include "fake_dialog_host.h"
 #include "platform/file_io.h"
@@ -86,7 +87,8 @@ TEST(TradingPanel, HeightRule) {
     bool maximised;
     int top;
   } cases[] = {
-      {740, false, 740 - 250},              // the 250-pixel floor
+      {740, false, 740 - 274},              // the floor that the order form needs
+      {922, false, 922 - 274},              // ⌊0.297 × 922⌋ = 273
       {1040, false, 1040 - 308},            // ⌊0.297 × 1040⌋
       {1040, true, 24},                     // below the title strip
       {200, false, 24},                     // never over the title strip
@@ -97,6 +99,25 @@ TEST(TradingPanel, HeightRule) {
     Rect r = tradingPanelRect(f.app, 1200, c.h);
     EXPECT_EQ(r.top, c.top) << c.h;
     EXPECT_EQ(r.bottom, std::max(24, c.h - 24)) << c.h;  // the status line stays
+  }
+}
+
+// At every window height the order form's rows, the submit button and the book's last line
+// lie above the summary strip, and the fraction controls end before the book.
+TEST(TradingPanel, TheOrderFormFitsAboveTheStripAtEveryHeight) {
+  for (int h : {600, 700, 740, 800, 900, 922, 1000, 1080}) {
+    Fixture f;
+    f.paint(1200, h);
+    const Rect panel = tradingPanelRect(f.app, 1200, h);
+    const HitArea* submit = f.find(HitKind::SubmitOrder);
+    ASSERT_NE(submit, nullptr) << h;
+    EXPECT_LE(submit->bottom, panelStripTop(panel)) << h;
+    EXPECT_LE(panel.top + 205 + 14, panelStripTop(panel)) << h;  // 昨收 / 下限
+    for (const HitArea& a : f.app.win.painted.hitAreas) {
+      if (a.kind == HitKind::FractionButton) {
+        EXPECT_LE(a.right, 426) << h << " fraction " << a.index;
+      }
+    }
   }
 }
 

@@ -49,6 +49,33 @@ TEST(VolumePanel, ScaleLabelsAndUnitBox) {
   }
 }
 
+// In a low window the volume panel's labels would run into each other and into the unit box:
+// whatever the height, no two drawn labels overlap and none lies on the box.
+TEST(VolumePanel, LabelsNeverOverlapInALowPanel) {
+  for (int height : {520, 560, 600, 640, 700, 740, 900}) {
+    ChartFixture f(120);
+    f.height = height;
+    setVolumes(f.stock(), 1e8);
+    KLineFrame k = f.kline();
+    const Rect& vol = k.geometry.volRect;
+    const Rect axis{k.geometry.pr.right, vol.top - 8, vol.right, vol.bottom + 4};
+    std::vector<const TextOp*> labels;
+    for (const TextOp& t : k.list.texts)
+      if (t.x >= axis.left && t.x < axis.right && t.y >= axis.top && t.y < axis.bottom && t.text != "X100")
+        labels.push_back(&t);
+    ASSERT_TRUE(hasText(k.list, "X100")) << height;
+    const int box = vol.bottom - 12, boxRight = k.geometry.pr.right + 30;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i]->x < boxRight) {
+        EXPECT_LE(labels[i]->y + 12, box) << height << " " << labels[i]->text;
+      }
+      if (i > 0) {
+        EXPECT_GE(labels[i]->y - labels[i - 1]->y, 12) << height << " " << labels[i]->text;
+      }
+    }
+  }
+}
+
 TEST(SubPanels, FixedLookFromTheFormulas) {
   ChartFixture f(300);
   // MACD: title with the formula's parameters; a user MACD with other parameters changes both.
