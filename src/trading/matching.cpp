@@ -91,10 +91,8 @@ std::string entryCheck(const TradingState& s, const OrderRequest& req, const Sto
     int idx = findPositionLoose(a, rec.code);
     if (idx < 0) return "没有该代码的持仓";
     const Position& p = a.positions[size_t(idx)];
-    int64_t unfrozen = sellableQty(p, s.tPlusOne, clock.date);
-    int64_t sellable = unfrozen;
-    for (const Order& o : s.book.orders)
-      if (o.status == OrderResting && o.mode == req.mode && o.side == 1 && sameCode(o.code, p.code)) sellable -= o.qty;
+    const int64_t unfrozen = sellableQty(p, s.tPlusOne, clock.date);
+    const int64_t sellable = sellableForNewOrder(s, req.mode, rec.code, clock.date);
     if (sellable >= req.qty) return {};
     if (sellable <= 0 && s.tPlusOne && p.qty > 0 && unfrozen < p.qty)
       return strPrintf("T+1规则：当日买入的 %lld 股需下一交易日才能卖出（菜单「设置」里可切换 T+0）", (long long)p.qty);
@@ -106,6 +104,17 @@ std::string entryCheck(const TradingState& s, const OrderRequest& req, const Sto
 }
 
 }  // namespace
+
+int64_t sellableForNewOrder(const TradingState& s, int mode, std::string_view code, int date) {
+  const Account& a = s.accounts[size_t(mode)];
+  const int idx = findPositionLoose(a, code);
+  if (idx < 0) return 0;
+  const Position& p = a.positions[size_t(idx)];
+  int64_t sellable = sellableQty(p, s.tPlusOne, date);
+  for (const Order& o : s.book.orders)
+    if (o.status == OrderResting && o.mode == mode && o.side == 1 && sameCode(o.code, p.code)) sellable -= o.qty;
+  return sellable;
+}
 
 const StockRecord* findInstrument(const std::vector<StockRecord>& stocks, std::string_view code) {
   int market = -1;

@@ -41,6 +41,11 @@ class TradingMarket {
   virtual bool priceLimitRule(int mode) const { return false; }
 };
 
+// The shares a new sell order of the instrument may take in the account of `mode`: the
+// holding's sellable shares less those its resting sell orders already hold (a new order for
+// more is refused). 0 without a holding.
+int64_t sellableForNewOrder(const TradingState& s, int mode, std::string_view code, int date);
+
 // The first instrument whose code equals `code` with a leading sh/sz/bj ignored on both
 // sides; a prefix on `code` also selects the market (sh 1, sz 0). Null when none.
 const StockRecord* findInstrument(const std::vector<StockRecord>& stocks, std::string_view code);

@@ -102,16 +102,6 @@ void stepFormQty(OrderForm& f, bool up) {
   f.qtySelectAll = false;
 }
 
-int64_t formSellable(const Account& a, const StockRecord& r, bool tPlusOne, int date) {
-  std::string want = bareFormCode(r.code);
-  if (want.empty()) return 0;
-  for (const Position& p : a.positions) {
-    std::string_view c = p.code;
-    if (c.size() >= want.size() && c.substr(c.size() - want.size()) == want) return sellableQty(p, tPlusOne, date);
-  }
-  return 0;
-}
-
 int64_t formMaxBuy(int64_t availableCents, double price, const StockRecord& r, FeeModel model) {
   if (price <= 0.001 || availableCents <= 0) return 0;
   return maxBuyQty(availableCents, price, r.code, model);

@@ -79,9 +79,6 @@ void stepFormPrice(OrderForm& f, const StockRecord* r, bool up);
 // 100. The typed text is dropped.
 void stepFormQty(OrderForm& f, bool up);
 
-// The sellable shares the sell form offers: those of the holding whose code ends with the
-// instrument's bare code, 0 when none.
-int64_t formSellable(const Account& a, const StockRecord& r, bool tPlusOne, int date);
 // The most the buy form can buy at `price` with the available cash.
 int64_t formMaxBuy(int64_t availableCents, double price, const StockRecord& r, FeeModel model);
 

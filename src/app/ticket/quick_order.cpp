@@ -226,7 +226,7 @@ int64_t ticketMaximum(const TradingState& s, const std::vector<StockRecord>& sto
   // The trading window's order form offers the same maxima.
   const Account& account = s.accounts[size_t(mode)];
   if (side == 0) return formMaxBuy(availableCash(s, mode), price, *r, account.feeModel);
-  return std::max<int64_t>(formSellable(account, *r, s.tPlusOne, date), 0);
+  return std::max<int64_t>(sellableForNewOrder(s, mode, r->code, date), 0);
 }
 
 Point ticketOrigin(Point mouse, Size screen, int side) {

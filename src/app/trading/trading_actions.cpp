@@ -43,10 +43,6 @@ void chooseSide(AppState& app, int side) {
 
 int64_t formAvailable(const AppState& app) { return availableCash(app.trading, panelMode(app)); }
 
-int64_t formSellableOf(const AppState& app, const StockRecord& r) {
-  const int mode = panelMode(app);
-  return formSellable(app.trading.accounts[size_t(mode)], r, app.trading.tPlusOne, AppTradingMarket(app).clock(mode).date);
-}
 
 void submitFromForm(AppState& app) {
   TradePanelState& tp = app.tradePanel;
@@ -153,6 +149,11 @@ bool recordsShown(const AppState& app) {
 }
 
 }  // namespace
+
+int64_t formSellableOf(const AppState& app, const StockRecord& r) {
+  const int mode = panelMode(app);
+  return std::max<int64_t>(sellableForNewOrder(app.trading, mode, r.code, AppTradingMarket(app).clock(mode).date), 0);
+}
 
 void tradeFromForm(AppState& app, bool buy) {
   app.fields.qtyText = std::to_string(submitQty(app.tradePanel.form));

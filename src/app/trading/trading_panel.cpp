@@ -145,7 +145,6 @@ void paintOrderForm(const AppState& app, Canvas& c, const Rect& p, LastPainted& 
   const int mode = panelMode(app);
   const Account& acct = app.trading.accounts[size_t(mode)];
   const int64_t avail = availableCash(app.trading, mode);
-  const int today = AppTradingMarket(app).clock(mode).date;
   if (!sell) {
     c.text(221, T + 110, "可用资金:", kBlack);
     c.text(280, T + 110, formPriceText(yuanOf(avail), code), kBlack);
@@ -154,7 +153,7 @@ void paintOrderForm(const AppState& app, Canvas& c, const Rect& p, LastPainted& 
   } else {
     c.text(221, T + 110, "最大可卖:", kBlack);
     c.text(280, T + 110,
-           strPrintf("%.2f", double(r ? formSellable(acct, *r, app.trading.tPlusOne, today) : 0)), kBlack);
+           strPrintf("%.2f", double(r ? formSellableOf(app, *r) : 0)), kBlack);
   }
 
   const char* unit = formQtyUnit(code);

@@ -21,6 +21,10 @@ struct StockRecord;
 // the bottom stay the status line's.
 Rect tradingPanelRect(const AppState& app, int w, int h);
 
+// The shares the sell form offers for the instrument: what a new sell order may take in the
+// panel's account (its resting sell orders already hold the rest).
+int64_t formSellableOf(const AppState& app, const StockRecord& r);
+
 // Before a paint: the rows of the list page shown, how many fit, and the first row clamped.
 void prepareTradingPanel(AppState& app, int w, int h);
 // The rows of list page `type` (1..4) of the current tab's account as they stand now.

@@ -113,6 +113,11 @@ TEST(SubmitOrder, SellChecksCountRestingSellsAndFrozenShares) {
   Fixture f;
   f.s.accounts[ModeHistory].positions[0].qty = 800;
   EXPECT_TRUE(f.submit(1, 10.50, 500).ok);
+  // What the order form and the ticket offer is what a new order may take.
+  EXPECT_EQ(sellableForNewOrder(f.s, ModeHistory, "600000", 20240102), 300);
+  EXPECT_EQ(sellableForNewOrder(f.s, ModeHistory, "sh600000", 20240102), 300);
+  EXPECT_EQ(sellableForNewOrder(f.s, ModeTraining, "600000", 20240102), 1000);  // another account's book
+  EXPECT_EQ(sellableForNewOrder(f.s, ModeHistory, "000001", 20240102), 0);
   SubmitResult second = f.submit(1, 10.60, 500);
   EXPECT_FALSE(second.ok);
   EXPECT_EQ(second.error, "可卖数量不足（可卖 300 股）");
@@ -123,6 +128,8 @@ TEST(SubmitOrder, SellChecksCountRestingSellsAndFrozenShares) {
   Fixture g;
   Position& p = g.s.accounts[ModeHistory].positions[0];
   p.qty = 500, p.boughtToday = 500, p.buyDate = 20240102;
+  EXPECT_EQ(sellableForNewOrder(g.s, ModeHistory, "600000", 20240102), 0);
+  EXPECT_EQ(sellableForNewOrder(g.s, ModeHistory, "600000", 20240103), 500);
   EXPECT_EQ(g.submit(1, 10.00, 100).error, "T+1规则：当日买入的 500 股需下一交易日才能卖出（菜单「设置」里可切换 T+0）");
   EXPECT_EQ(setTradeRule(g.s, false), "交易规则已切换为 T+0（当日可回转）");
   EXPECT_TRUE(g.submit(1, 10.00, 100).ok);

@@ -137,21 +137,12 @@ TEST(OrderForm, FractionsOnSellAndBuyForms) {
   EXPECT_EQ(f.qtyFraction, 0);
 }
 
-TEST(OrderForm, MaximaAndSellableByCodeEnding) {
+TEST(OrderForm, MaximaToBuy) {
   StockRecord r = stock("600000", 10.00);
   // 100,000 yuan at 10.01 with standard fees: 9,900 shares (10,000 would need 100,100 + fees).
   EXPECT_EQ(formMaxBuy(10000000, 10.01, r, FeeModel::Standard), 9900);
   EXPECT_EQ(formMaxBuy(10000000, 0, r, FeeModel::Standard), 0);
   EXPECT_EQ(formMaxBuy(-5, 10.01, r, FeeModel::Standard), 0);
-
-  Account a;
-  Position p;
-  p.code = "sh600000", p.qty = 1000, p.boughtToday = 400, p.buyDate = 20240102;
-  a.positions.push_back(p);
-  EXPECT_EQ(formSellable(a, r, true, 20240102), 600);  // T+1 freezes today's buys
-  EXPECT_EQ(formSellable(a, r, false, 20240102), 1000);
-  EXPECT_EQ(formSellable(a, r, true, 20240103), 1000);
-  EXPECT_EQ(formSellable(a, stock("000001", 12), true, 20240102), 0);
 }
 
 TEST(OrderForm, SubmitAndEstimateQuantities) {
