@@ -172,13 +172,26 @@ int maxTop(const AppState& app) {
 
 }  // namespace
 
+std::vector<int> recordsSwitchButtons(TradeTab tab) {
+  switch (tab) {
+    case TradeTab::KlineTraining: return {0, 1};
+    case TradeTab::KlineTraining2: return {0, 1, 2};
+    case TradeTab::TradeRecords:
+    case TradeTab::RealTimeRecords: return {2};
+    default: return {0};
+  }
+}
+
 Rect recordsSwitchRect(const AppState& app, const Rect& panel, int which) {
-  // Tab 2: in the trading window's button row, after its six buttons; tab 3: after the title.
-  if (app.mode.tradeTab == TradeTab::KlineTraining) {
-    const int left = 446 + which * 76;
+  const std::vector<int> shown = recordsSwitchButtons(app.mode.tradeTab);
+  const int slot = int(std::find(shown.begin(), shown.end(), which) - shown.begin());
+  // A trading window: in its button row, after its six buttons; a records tab: after the title.
+  if (app.mode.tradeTab == TradeTab::KlineTraining || app.mode.tradeTab == TradeTab::HistoryTraining ||
+      app.mode.tradeTab == TradeTab::RealTime) {
+    const int left = 446 + slot * 76;
     return Rect{left, panel.top + 7, left + 72, panel.top + 28};
   }
-  const int left = 140 + which * 76;
+  const int left = 140 + slot * 76;
   return Rect{left, panel.top + kToolTop, left + 72, panel.top + kToolBottom};
 }
 
@@ -186,7 +199,7 @@ void paintRecordsSwitch(const AppState& app, Canvas& c, const Rect& panel, LastP
   c.setFont(kYaHei12);
   const bool records = app.mode.tradeTab == TradeTab::KlineTraining2;
   const char* labels[3] = {"交易记录", "训练成绩", "返回交易"};
-  for (int i = 0; i < (records ? 3 : 2); ++i) {
+  for (int i : recordsSwitchButtons(app.mode.tradeTab)) {
     const Rect r = recordsSwitchRect(app, panel, i);
     paintButton(c, r, labels[i], records && i < 2 && app.tradePanel.gameScoresShown == (i == 1));
     addArea(out, r, HitKind::RecordsViewSwitch, i);
@@ -297,6 +310,12 @@ bool runGameScoresHit(AppState& app, const HitArea& h) {
   TradePanelState& tp = app.tradePanel;
   switch (h.kind) {
     case HitKind::RecordsViewSwitch:
+      if (!isKlineTrainingTab(app.mode.tradeTab)) {  // the history and real-time windows
+        const bool realTime = isRealTimeTab(app.mode.tradeTab);
+        if (h.index == 0) switchTab(app, realTime ? TradeTab::RealTimeRecords : TradeTab::TradeRecords);
+        if (h.index == 2) switchTab(app, realTime ? TradeTab::RealTime : TradeTab::HistoryTraining);
+        return true;
+      }
       // Tabs 2 and 3 are one group: the game, the chart and the bar stay as they are.
       if (h.index == 2) {
         switchTab(app, TradeTab::KlineTraining);

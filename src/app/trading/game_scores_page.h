@@ -12,6 +12,7 @@
 
 #include "platform/canvas.h"
 #include "platform/hit_area.h"
+#include "trading/trade_tab.h"
 #include "training/game_history.h"
 
 namespace zor {
@@ -19,10 +20,13 @@ namespace zor {
 struct AppState;
 struct LastPainted;
 
-// The switch: 0 交易记录 (the training account's deals) and 1 训练成绩 (the games) open the
-// training records tab (3) with that view; on that tab 2 返回交易 goes back to the trading
-// window of tab 2. On tab 3 the buttons sit beside the title; on tab 2 in the trading window's
-// button row, the one way from the game's trading window to its records.
+// The switch between a trading window and its account's records: 0 交易记录 opens the records
+// tab of the account (1 from the history window, 3 from the game's, 5 from the real-time
+// one), 1 训练成绩 (the games; training tabs only) opens tab 3 with the games, and 2 返回交易
+// goes back from a records tab to its trading window. In a trading window the buttons sit in
+// its button row after the six buttons; on a records tab beside the title. Tabs 0 and 4 show
+// 交易记录, tabs 1 and 5 返回交易, tab 2 交易记录 and 训练成绩, tab 3 all three.
+std::vector<int> recordsSwitchButtons(TradeTab tab);
 Rect recordsSwitchRect(const AppState& app, const Rect& panel, int which);
 void paintRecordsSwitch(const AppState& app, Canvas& c, const Rect& panel, LastPainted& out);
 

@@ -421,10 +421,8 @@ void paintRecordsPage(const AppState& app, Canvas& c, const Rect& p, LastPainted
   c.setFont(kYaHei12);
   const char* title = tab == TradeTab::RealTimeRecords ? "实时交易记录查询" : training ? "训练成交记录查询" : "交易记录查询";
   c.text(10, T + 8, title, rgb(20, 20, 24));
-  if (training) {
-    paintRecordsSwitch(app, c, p, out);
-    c.setFont(kYaHei12);
-  }
+  paintRecordsSwitch(app, c, p, out);
+  c.setFont(kYaHei12);
 
   const int date = AppTradingMarket(app).clock(mode).date;
   double mv = 0, cost = 0;
@@ -577,7 +575,7 @@ void paintTradingPanel(const AppState& app, Canvas& c, const Rect& p, LastPainte
   }
   paintFunctionList(app, c, p, out);
   paintButtonRow(app, c, p, out);
-  if (tab == TradeTab::KlineTraining) paintRecordsSwitch(app, c, p, out);
+  paintRecordsSwitch(app, c, p, out);
   switch (app.tradePanel.tradePage) {
     case PageOrderForm:
       c.pushClip(Rect{p.left, p.top, p.right, panelStripTop(p)});

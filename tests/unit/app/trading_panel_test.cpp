@@ -431,5 +431,37 @@ TEST(TradingPanel, GameScoresPage) {
   EXPECT_NE(f.find(HitKind::TradingBuy), nullptr);
 }
 
+// The history and real-time trading windows lead to their accounts' records and back, by the
+// buttons painted in them; 训练成绩 belongs to the training tabs only.
+TEST(TradingPanel, EveryTradingWindowLeadsToItsRecordsAndBack) {
+  struct {
+    TradeTab window, records;
+    const char* title;
+  } cases[] = {
+      {TradeTab::HistoryTraining, TradeTab::TradeRecords, "交易记录查询"},
+      {TradeTab::RealTime, TradeTab::RealTimeRecords, "实时交易记录查询"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app.mode.tradeTab = c.window;
+    f.paint(1200, 740);
+    EXPECT_EQ(f.find(HitKind::RecordsViewSwitch, 1), nullptr);
+    EXPECT_EQ(f.find(HitKind::RecordsViewSwitch, 2), nullptr);
+    const HitArea* records = f.find(HitKind::RecordsViewSwitch, 0);
+    ASSERT_NE(records, nullptr) << c.title;
+    EXPECT_GE(records->left, f.find(HitKind::TradingReleaseT1)->right) << "after the six buttons";
+    f.click(HitKind::RecordsViewSwitch, 0);
+    EXPECT_EQ(f.query(QTradeTab), int(c.records));
+    RecordingCanvas page(1200, 740);
+    onPaintPicture(f.app, page);
+    EXPECT_NE(page.findText(c.title), nullptr);
+    EXPECT_EQ(f.find(HitKind::RecordsViewSwitch, 0), nullptr);
+    ASSERT_NE(f.find(HitKind::RecordsViewSwitch, 2), nullptr) << c.title;
+    f.click(HitKind::RecordsViewSwitch, 2);
+    EXPECT_EQ(f.query(QTradeTab), int(c.window));
+    EXPECT_NE(f.find(HitKind::TradingBuy), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace zor
