@@ -2,7 +2,7 @@
 # typed below the price rests, two more resting orders are cancelled by a double click and by
 # the row's context menu, a third by cancel-all; a buy at the form's price fills at once, and
 # today's fills are exported through the save dialog and read back; the tool row lies inside
-# the window.
+# the window; 交易记录 leads to the account's records and 返回交易 back.
 gen="$ZOR_BUILD/tools/gen_market/gen_market.exe"
 [ -f "$gen" ] || fail "build gen_market first"
 d=$(app_dir app)
@@ -91,6 +91,17 @@ assert rows[0][0] == '成交时间' and len(rows[0]) == 16, rows[0]
 assert len(rows) == 2 and rows[1][3] == '买入', rows
 print('export rows:', rows[1])
 EOF
+
+# 交易记录 in the button row opens the history account's records (tab 1), whose 返回交易
+# leads back to the trading window.
+tab=$(zc q98 11)
+zc click 320 0
+zc wait q98 11 1 5
+sleep 0.3
+expect_eq "$(zc q96 320)" 1 "buttons of the switch on the records tab (返回交易 alone)"
+shot records-tab
+zc click 320 2
+zc wait q98 11 "$tab" 5
 
 zc close
 app_wait_exit 20
