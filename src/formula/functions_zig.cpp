@@ -117,9 +117,12 @@ void parabolic(CallArgs& a, double* out, bool turns) {
   double ep = up ? high[b0] : low[b0];
   double af = step;
   if (!turns) out[b0] = sar;
+  // A reversal is rare and taken as a branch; a new extreme comes often and at random, so it
+  // is taken as selects, which the processor cannot mispredict.
   for (int i = b1; i < n; ++i) {
     if (!priced(i)) continue;
     sar = sar + (ep - sar) * af;
+    const double grown = std::min(af + step, maximum);
     if (up) {
       if (sar > low[i]) {
         up = false;
@@ -127,9 +130,10 @@ void parabolic(CallArgs& a, double* out, bool turns) {
         af = step;
         ep = low[i];
         if (turns) out[i] = -1;
-      } else if (high[i] > ep) {
-        af = std::min(af + step, maximum);
-        ep = high[i];
+      } else {
+        const bool higher = high[i] > ep;
+        af = higher ? grown : af;
+        ep = higher ? high[i] : ep;
       }
     } else {
       if (high[i] > sar) {
@@ -138,9 +142,10 @@ void parabolic(CallArgs& a, double* out, bool turns) {
         af = step;
         ep = high[i];
         if (turns) out[i] = 1;
-      } else if (low[i] < ep) {
-        af = std::min(af + step, maximum);
-        ep = low[i];
+      } else {
+        const bool lower = low[i] < ep;
+        af = lower ? grown : af;
+        ep = lower ? low[i] : ep;
       }
     }
     if (!turns) out[i] = sar;

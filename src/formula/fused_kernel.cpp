@@ -40,6 +40,8 @@ enum StepCode : uint8_t {
   KOr, KAnd, KGreater, KLess, KGreaterEq, KLessEq, KEqual, KNotEqual, KAdd, KSub, KMul, KDiv,  // = BinaryOp
   KNegate, KNot, KAbs, KMax, KMin, KIf, KIfn, KCopy,
   KSmooth,  // y = y*keep + x*alpha, y carried from block to block
+  KScale,   // y = x*k for a constant k (Step::keep): a product with a constant, or a quotient
+            // by a power of two, whose reciprocal is exact, so x*(1/k) rounds as x/k does
 };
 
 // An operand: a leaf (>= 0) or a register (-1 - r).
@@ -47,7 +49,7 @@ struct Step {
   uint8_t code;
   int8_t dst;  // register
   int16_t src[3];
-  double keep = 0, alpha = 0, state = 0;  // KSmooth
+  double keep = 0, alpha = 0, state = 0;  // KSmooth; keep is also KScale's factor
 };
 
 struct Leaf {
@@ -99,7 +101,8 @@ namespace wide {
 #pragma GCC pop_options
 #endif
 
-using StepFn = void (*)(uint8_t code, double* o, const double* a, const double* b, const double* c, int len);
+using StepFn = void (*)(uint8_t code, double* o, const double* a, const double* b, const double* c, double k,
+                       int len);
 
 // The wide forms here and in the window functions need AVX2 and, for the window sums'
 // quotients, fused multiply-add; every processor with the first has the second.
@@ -231,7 +234,10 @@ class KernelBuilder {
     for (int k = 0; k < slots; ++k) {
       if (src[k] < 0 && !kept_[-1 - src[k]]) free_[freeCount_++] = int8_t(-1 - src[k]);
     }
+    double factor = 0;
+    if (scaleBy(code, src, factor)) code = KScale;
     Step s{code, free_[--freeCount_], {src[0], src[1], src[2]}};
+    s.keep = factor;
     clean_[s.dst] = stepIsClean(code, src);
     steps_[stepCount_++] = s;
     return int16_t(-1 - s.dst);
@@ -313,6 +319,36 @@ class KernelBuilder {
     return kArgs[call];
   }
 
+  // A product with a constant operand, or a quotient by a constant power of two, as one
+  // multiplication by a number held in the step: the same roundings (the reciprocal of a power
+  // of two is exact), one operand stream less, and no division. On return src[0] is the series.
+  bool scaleBy(uint8_t code, int16_t* src, double& factor) const {
+    auto constantLeaf = [&](int16_t s, double& v) {
+      if (s < 0 || leaves_[s].shifted || leaves_[s].value.data) return false;
+      v = leaves_[s].value.constant;
+      return std::fabs(v) <= DBL_MAX;
+    };
+    double v = 0;
+    if (code == KMul) {
+      if (constantLeaf(src[1], v)) {
+        factor = v;
+        return true;
+      }
+      if (constantLeaf(src[0], v)) {
+        factor = v;
+        src[0] = src[1];
+        return true;
+      }
+      return false;
+    }
+    if (code != KDiv || !constantLeaf(src[1], v) || v == 0) return false;
+    int exponent = 0;
+    const double r = 1.0 / v;
+    if (std::fabs(std::frexp(v, &exponent)) != 0.5 || std::fabs(std::frexp(r, &exponent)) != 0.5) return false;
+    factor = r;
+    return true;
+  }
+
   bool operandIsClean(int16_t s) const { return s >= 0 ? leaves_[s].clean : clean_[-1 - s]; }
 
   // Arithmetic turns what is not finite into noValue and comparisons give 0 or 1; the other
@@ -385,7 +421,7 @@ class KernelBuilder {
       if (s.code == KSmooth) {
         linearSmoothBlock(at(s.src[0]), len, o, s.keep, s.alpha, s.state);
       } else {
-        steps(s.code, o, at(s.src[0]), at(s.src[1]), at(s.src[2]), len);
+        steps(s.code, o, at(s.src[0]), at(s.src[1]), at(s.src[2]), s.keep, len);
       }
     }
   }
@@ -439,7 +475,7 @@ void cleanFunctionResult(double* values, int n) {
 
 void runOperator(int32_t op, double* out, const double* a, const double* b, int len) {
   // BinaryOp, OpNegate and OpNot have the values of the steps that apply them.
-  stepFunction()(uint8_t(op), out, a, b, b, len);
+  stepFunction()(uint8_t(op), out, a, b, b, 0, len);
 }
 
 // Square roots without errno: the loops of the library call std::sqrt one value at a time,

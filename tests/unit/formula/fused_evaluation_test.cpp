@@ -1,6 +1,8 @@
 // Fused arithmetic at its limits: programs longer than one kernel holds, more distinct inputs
 // than it has leaves, and fused trees nested through other calls as deep as the parser allows.
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "formula/library.h"
 #include "formula_test_support.h"
@@ -138,6 +140,48 @@ TEST(FusedEvaluation, WideAndBaselineStepsAgreeToTheBit) {
     }
   }
   if (!wide) GTEST_SKIP() << "this processor has no wide steps; only the baseline ran";
+}
+
+// A product with a constant and a quotient by a constant power of two run as one multiplication
+// by a number: the same bits as the operation itself, at subnormal, huge and missing values,
+// and quotients by other constants or by a series untouched.
+TEST(FusedEvaluation, ScalingByAConstantGivesTheOperationsBits) {
+  FormulaInput in = randomBars(600, 8, true);
+  for (int i = 100; i < 110; ++i) in.close[size_t(i)] = 1e-310 * (i - 104);  // subnormal, zero, negative
+  for (int i = 200; i < 210; ++i) in.close[size_t(i)] = 1.7e308 * (i % 2 ? -1 : 1);
+  const double tiny = std::ldexp(1.0, -1000), huge = std::ldexp(1.0, 1020);
+  auto finiteOrNone = [](double v) { return std::isfinite(v) ? v : NA; };
+  struct Case {
+    const char* text;
+    std::function<double(double)> want;
+  };
+  const Case cases[] = {
+      {"X:C/2;", [&](double c) { return finiteOrNone(c / 2); }},
+      {"X:C/0.125;", [&](double c) { return finiteOrNone(c / 0.125); }},
+      {"X:C/-1024;", [&](double c) { return finiteOrNone(c / -1024); }},
+      {"X:C/9.332636185032189e-302;", [&](double c) { return finiteOrNone(c / tiny); }},
+      {"X:C/1.1235582092889474e307;", [&](double c) { return finiteOrNone(c / huge); }},
+      {"X:C/3;", [&](double c) { return finiteOrNone(c / 3); }},
+      {"X:C/0;", [&](double c) { return valid(c) ? 0.0 : NA; }},
+      {"X:C*3;", [&](double c) { return finiteOrNone(c * 3); }},
+      {"X:0.1*C;", [&](double c) { return finiteOrNone(0.1 * c); }},
+      {"X:C*1E300;", [&](double c) { return finiteOrNone(c * 1e300); }},
+      {"X:2/C;", [&](double c) { return c == 0 ? 0.0 : finiteOrNone(2 / c); }},
+  };
+  ASSERT_EQ(std::ldexp(1.0, -1000), 9.332636185032189e-302);
+  ASSERT_EQ(std::ldexp(1.0, 1020), 1.1235582092889474e307);
+  for (const Case& c : cases) {
+    const Series got = runLine(c.text, in);
+    ASSERT_EQ(got.size(), in.close.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      const double want = valid(in.close[i]) ? c.want(in.close[i]) : NA;
+      if (isNoValue(want)) {
+        ASSERT_TRUE(isNoValue(got[i])) << c.text << " bar " << i << ": " << got[i];
+      } else {
+        ASSERT_EQ(0, std::memcmp(&got[i], &want, 8)) << c.text << " bar " << i << ": " << got[i] << " " << want;
+      }
+    }
+  }
 }
 
 TEST(FusedEvaluation, DeepNestingThroughCalls) {
