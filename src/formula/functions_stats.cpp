@@ -249,7 +249,11 @@ void meanAbsoluteDeviation(const double* x, int n, int period, double* out) {
   slidingWindowSum(x, n, period, out, true);
   constexpr int kTile = 1024;
   double sum[kTile];
-  int count = 0;  // valid values in the window
+  int counts[kTile];  // valid values in each bar's window
+  int count = 0;
+  // Usually no value is missing (a scan at a few values per cycle tells): every window then
+  // counts its bars.
+  const bool allValid = !anyNonFinite(x, n);
   for (int t0 = 0; t0 < n; t0 += kTile) {
     const int len = std::min(n - t0, kTile);
     const double* mean = out + t0;
@@ -262,12 +266,25 @@ void meanAbsoluteDeviation(const double* x, int n, int period, double* out) {
 #else
     portable::distancesOfTile(x, mean, t0, len, period, sum);
 #endif
-    for (int j = 0; j < len; ++j) {
-      const int i = t0 + j;
-      count += int(isValid(x[i])) - int(i >= period && isValid(x[i - period]));
-      // No mean (no valid value, or a sum past the largest double): no result.
-      out[i] = count == 0 || !isValid(mean[j]) ? noValue : cleanValue(sum[j] / count);
+    if (allValid) {
+      for (int j = 0; j < len; ++j) counts[j] = std::min(t0 + j + 1, period);
+    } else {
+      for (int j = 0; j < len; ++j) {
+        const int i = t0 + j;
+        count += int(isValid(x[i])) - int(i >= period && isValid(x[i - period]));
+        counts[j] = count;
+      }
     }
+    // No mean (no valid value, or a sum past the largest double): no result.
+#ifdef ZOR_WIDE_DEVIATION_TILE
+    if (wideSteps()) {
+      wide::meanDistances(sum, counts, mean, out + t0, len);
+    } else {
+      portable::meanDistances(sum, counts, mean, out + t0, len);
+    }
+#else
+    portable::meanDistances(sum, counts, mean, out + t0, len);
+#endif
   }
 }
 

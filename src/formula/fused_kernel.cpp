@@ -42,6 +42,7 @@ enum StepCode : uint8_t {
   KSmooth,  // y = y*keep + x*alpha, y carried from block to block
   KScale,   // y = x*k for a constant k (Step::keep): a product with a constant, or a quotient
             // by a power of two, whose reciprocal is exact, so x*(1/k) rounds as x/k does
+  KAbsSub,  // ABS(a-b) in one step
 };
 
 // An operand: a leaf (>= 0) or a register (-1 - r).
@@ -229,6 +230,13 @@ class KernelBuilder {
         }
       }
       hasCall_ = true;
+    }
+    // ABS of a difference just taken (ABS(H-REF(C,1)) and the like): the difference's step
+    // takes the magnitude as it writes, one pass over the block less.
+    if (code == KAbs && src[0] < 0 && !kept_[-1 - src[0]] && stepCount_ > 0 &&
+        steps_[stepCount_ - 1].code == KSub && steps_[stepCount_ - 1].dst == -1 - src[0]) {
+      steps_[stepCount_ - 1].code = KAbsSub;
+      return src[0];
     }
     // Operand registers are free again once read; the step may write into one of them.
     for (int k = 0; k < slots; ++k) {

@@ -143,9 +143,10 @@ TEST(FusedEvaluation, WideAndBaselineStepsAgreeToTheBit) {
 }
 
 // A product with a constant and a quotient by a constant power of two run as one multiplication
-// by a number: the same bits as the operation itself, at subnormal, huge and missing values,
-// and quotients by other constants or by a series untouched.
-TEST(FusedEvaluation, ScalingByAConstantGivesTheOperationsBits) {
+// by a number, and ABS of a difference as one step: the same bits as the operations one by
+// one, at subnormal, huge and missing values; quotients by other constants or by a series, and
+// a difference that is also read as it is, untouched.
+TEST(FusedEvaluation, ScaledAndMergedStepsGiveTheOperationsBits) {
   FormulaInput in = randomBars(600, 8, true);
   for (int i = 100; i < 110; ++i) in.close[size_t(i)] = 1e-310 * (i - 104);  // subnormal, zero, negative
   for (int i = 200; i < 210; ++i) in.close[size_t(i)] = 1.7e308 * (i % 2 ? -1 : 1);
@@ -153,20 +154,24 @@ TEST(FusedEvaluation, ScalingByAConstantGivesTheOperationsBits) {
   auto finiteOrNone = [](double v) { return std::isfinite(v) ? v : NA; };
   struct Case {
     const char* text;
-    std::function<double(double)> want;
+    std::function<double(double, double)> want;
   };
   const Case cases[] = {
-      {"X:C/2;", [&](double c) { return finiteOrNone(c / 2); }},
-      {"X:C/0.125;", [&](double c) { return finiteOrNone(c / 0.125); }},
-      {"X:C/-1024;", [&](double c) { return finiteOrNone(c / -1024); }},
-      {"X:C/9.332636185032189e-302;", [&](double c) { return finiteOrNone(c / tiny); }},
-      {"X:C/1.1235582092889474e307;", [&](double c) { return finiteOrNone(c / huge); }},
-      {"X:C/3;", [&](double c) { return finiteOrNone(c / 3); }},
-      {"X:C/0;", [&](double c) { return valid(c) ? 0.0 : NA; }},
-      {"X:C*3;", [&](double c) { return finiteOrNone(c * 3); }},
-      {"X:0.1*C;", [&](double c) { return finiteOrNone(0.1 * c); }},
-      {"X:C*1E300;", [&](double c) { return finiteOrNone(c * 1e300); }},
-      {"X:2/C;", [&](double c) { return c == 0 ? 0.0 : finiteOrNone(2 / c); }},
+      {"X:C/2;", [&](double c, double) { return finiteOrNone(c / 2); }},
+      {"X:C/0.125;", [&](double c, double) { return finiteOrNone(c / 0.125); }},
+      {"X:C/-1024;", [&](double c, double) { return finiteOrNone(c / -1024); }},
+      {"X:C/9.332636185032189e-302;", [&](double c, double) { return finiteOrNone(c / tiny); }},
+      {"X:C/1.1235582092889474e307;", [&](double c, double) { return finiteOrNone(c / huge); }},
+      {"X:C/3;", [&](double c, double) { return finiteOrNone(c / 3); }},
+      {"X:C/0;", [&](double c, double) { return valid(c) ? 0.0 : NA; }},
+      {"X:C*3;", [&](double c, double) { return finiteOrNone(c * 3); }},
+      {"X:0.1*C;", [&](double c, double) { return finiteOrNone(0.1 * c); }},
+      {"X:C*1E300;", [&](double c, double) { return finiteOrNone(c * 1e300); }},
+      {"X:2/C;", [&](double c, double) { return c == 0 ? 0.0 : finiteOrNone(2 / c); }},
+      {"X:ABS(C-O);", [&](double c, double o) { return finiteOrNone(std::fabs(c - o)); }},
+      {"X:ABS(O-C)*2;", [&](double c, double o) { return finiteOrNone(std::fabs(o - c) * 2); }},
+      {"D:=C-O; X:ABS(D)+D;", [&](double c, double o) { return finiteOrNone(std::fabs(c - o) + (c - o)); }},
+      {"X:ABS(C-O)-(C-O);", [&](double c, double o) { return finiteOrNone(std::fabs(c - o) - (c - o)); }},
   };
   ASSERT_EQ(std::ldexp(1.0, -1000), 9.332636185032189e-302);
   ASSERT_EQ(std::ldexp(1.0, 1020), 1.1235582092889474e307);
@@ -174,7 +179,7 @@ TEST(FusedEvaluation, ScalingByAConstantGivesTheOperationsBits) {
     const Series got = runLine(c.text, in);
     ASSERT_EQ(got.size(), in.close.size());
     for (size_t i = 0; i < got.size(); ++i) {
-      const double want = valid(in.close[i]) ? c.want(in.close[i]) : NA;
+      const double want = valid(in.close[i]) && valid(in.open[i]) ? c.want(in.close[i], in.open[i]) : NA;
       if (isNoValue(want)) {
         ASSERT_TRUE(isNoValue(got[i])) << c.text << " bar " << i << ": " << got[i];
       } else {
