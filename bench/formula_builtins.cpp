@@ -64,6 +64,23 @@ void EachBuiltin(benchmark::State& state) {
 }
 BENCHMARK(EachBuiltin)->DenseRange(0, 35)->Unit(benchmark::kMicrosecond);
 
+// MA of the close over N bars at 100,000 bars: short windows are summed directly, longer ones
+// by the running sum.
+void MovingAverage(benchmark::State& state) {
+  static const zor::FormulaInput in = makeBars(100000);
+  zor::FormulaDef def;
+  def.name = "X";
+  def.source = "X:MA(C," + std::to_string(state.range(0)) + ");";
+  std::vector<zor::OutputLine> lines;
+  std::vector<zor::DrawingItem> drawings;
+  std::string error;
+  for (auto _ : state) {
+    if (!zor::compileAndRunFormula(def, in, lines, drawings, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+BENCHMARK(MovingAverage)->DenseRange(2, 26, 3)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
