@@ -80,7 +80,10 @@ Dialog fundsDialogSpec(TradingState& s, bool& saveFailed) {
   d.gbCharset = true;
   for (size_t i = 0; i < kBoxes.size(); ++i) {
     int y = 12 + 38 * int(i);
-    d.fields.push_back(kFields.label(fieldRect(24, y + 5, 110, 22), kBoxes[i].label));
+    // The labels are nine characters and a colon of the 12-pixel font, 114 pixels: they start
+    // 12 pixels further left than the boxes' usual margin so that none wraps its "（元）:"
+    // onto a second line under the box's top.
+    d.fields.push_back(kFields.label(fieldRect(12, y + 5, 122, 22), kBoxes[i].label));
     DialogField box = kFields.edit(kBoxes[i].field, fieldRect(134, y, 250, 24),
                                    strPrintf("%.0f", yuanOf(s.accounts[size_t(kBoxes[i].mode)].cashCents)));
     box.rightAligned = true;
