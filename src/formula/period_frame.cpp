@@ -98,13 +98,15 @@ void dayGroups(int32_t period, const std::vector<int32_t>& dates, DayIndex dayIn
     groupsOf(n, [&](size_t i) { return key(dates[i], dayIndex(i)); }, group);
     return;
   }
-  // A week's number is its days' number (1970-01-01, day 0, was a Thursday) plus 3, divided by
-  // 7: Mondays start the weeks. Day numbers are shifted by a multiple of 7 to stay positive.
-  // No branch on the week (weeks end every few bars, too often for a prediction).
+  // Weeks start on Mondays: a day's place in its week is its number (1970-01-01, day 0, was a
+  // Thursday) plus 3, modulo 7, counted on day numbers shifted by a multiple of 7 to stay
+  // positive. A bar starts a group when its day leaves the last group's week, on either side;
+  // the week's first and next Monday are computed only then (every few bars, in the
+  // five-day pattern of the trading weeks, which the processor learns).
   constexpr int64_t kShift = int64_t(7) << 40;
   int32_t g = -1, monthBase = INT32_MIN;
   int64_t monthNumber = 0;
-  uint64_t lastWeek = ~uint64_t(0);  // no week: the first bar starts group 0
+  int64_t weekStart = 0, weekEnd = 0;  // no week: the first bar starts group 0
   int32_t* out = group.data();
   for (size_t i = 0; i < n; ++i) {
     const int32_t date = dates[i];
@@ -122,10 +124,12 @@ void dayGroups(int32_t period, const std::vector<int32_t>& dates, DayIndex dayIn
       }
       monthBase = base;
     }
-    // Weeks counted from a Monday long ago: a new group when the count changes.
-    const uint64_t week = uint64_t(monthNumber + (date - monthBase) + kShift + 3) / 7;
-    g += week != lastWeek;
-    lastWeek = week;
+    const int64_t day = monthNumber + (date - monthBase) + kShift;
+    if (day >= weekEnd || day < weekStart) {
+      ++g;
+      weekStart = day - (day + 3) % 7;
+      weekEnd = weekStart + 7;
+    }
     out[i] = g;
   }
 }
