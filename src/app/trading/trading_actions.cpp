@@ -31,9 +31,21 @@ bool maskedInstrument(const AppState& app, const StockRecord& r) {
          sameCode(app.market.stocks[size_t(app.train.stockIdx)].code, r.code);
 }
 
+// The function list's highlight follows the page, whichever button or item showed it: a
+// highlight left on another item would also make a click on that item do nothing.
 void showPage(AppState& app, int page) {
-  app.tradePanel.tradePage = page;
-  app.tradePanel.tradeListTop = 0;
+  TradePanelState& tp = app.tradePanel;
+  tp.tradePage = page;
+  tp.tradeListTop = 0;
+  switch (page) {
+    case PageOrderForm: tp.funcListSel = tp.form.side == 1 ? 1 : 0; break;
+    case PageTodayOrders: tp.funcListSel = 2; break;
+    case PageTodayFills: tp.funcListSel = 3; break;
+    case PageHistoryOrders: tp.funcListSel = 4; break;
+    case PageHistoryFills: tp.funcListSel = 5; break;
+    case PageFunds: tp.funcListSel = 6; break;
+    default: break;
+  }
 }
 
 void chooseSide(AppState& app, int side) {
@@ -103,7 +115,7 @@ void chooseHolder(AppState& app, const HitArea& h) {
 
 void runFunctionItem(AppState& app, int item) {
   TradePanelState& tp = app.tradePanel;
-  if (item == tp.funcListSel) return;
+  if (item == tp.funcListSel) return;  // its page is the one shown
   tp.funcListSel = item;
   static constexpr int kPages[kFunctionItems] = {PageOrderForm, PageOrderForm, PageTodayOrders, PageTodayFills,
                                                  PageHistoryOrders, PageHistoryFills, PageFunds};

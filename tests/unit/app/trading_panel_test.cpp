@@ -146,26 +146,35 @@ TEST(TradingPanel, EveryElementLiesInANarrowWindow) {
   EXPECT_EQ(f.query(QTradePage), 5);
 }
 
+// The buttons and the function list show pages and sides; the list's highlight follows the
+// page whichever showed it, so its item shown last by a button still answers a click.
 TEST(TradingPanel, FunctionListAndButtonsChoosePagesAndSides) {
   Fixture f;
   f.paint();
+  auto item = [](int k) { return HitKind(hitKindValue(HitKind::FunctionItemFirst) + k); };
   struct {
     HitKind kind;
-    int page, side;
+    int page, side, highlighted;
   } steps[] = {
-      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 2), PageTodayOrders, 0},
-      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 5), PageHistoryFills, 0},
-      {HitKind::TradingSell, PageOrderForm, 1},
-      {HitKind::TradingTodayFills, PageTodayFills, 1},
-      {HitKind::TradingFormPage, PageOrderForm, 1},
-      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 0), PageOrderForm, 0},
-      {HitKind(hitKindValue(HitKind::FunctionItemFirst) + 6), PageFunds, 0},
-      {HitKind::TradingCancelAll, PageTodayOrders, 0},
+      {item(2), PageTodayOrders, 0, 2},
+      {item(5), PageHistoryFills, 0, 5},
+      {HitKind::TradingSell, PageOrderForm, 1, 1},
+      {HitKind::TradingTodayFills, PageTodayFills, 1, 3},
+      {HitKind::TradingFormPage, PageOrderForm, 1, 1},
+      {item(0), PageOrderForm, 0, 0},
+      {item(6), PageFunds, 0, 6},
+      {HitKind::TradingCancelAll, PageTodayOrders, 0, 2},
+      {item(6), PageFunds, 0, 6},
+      {HitKind::TradingTodayFills, PageTodayFills, 0, 3},
+      {item(2), PageTodayOrders, 0, 2},
+      {HitKind::TradingBuy, PageOrderForm, 0, 0},
+      {item(1), PageOrderForm, 1, 1},
   };
   for (const auto& s : steps) {
     f.click(s.kind);
     EXPECT_EQ(f.query(QTradePage), s.page) << hitKindValue(s.kind);
     EXPECT_EQ(f.query(QOrderSide), s.side) << hitKindValue(s.kind);
+    EXPECT_EQ(f.app.tradePanel.funcListSel, s.highlighted) << hitKindValue(s.kind);
   }
 }
 
