@@ -69,23 +69,27 @@ TradeList buildTradeList(const TradingState& s, int mode, int type, const TradeL
   return l;
 }
 
+// Column widths hold the largest values an account has in the 12-pixel list font, with digits
+// up to 7 pixels wide (the fonts that stand in for SimSun are wider than its 6): prices "%.4f"
+// of four figures 64 pixels, order numbers of nine 68, list accounts 76, amounts and signed
+// quantities of eight figures 76 to 78, fill numbers of sixteen 120.
 const TradeListColumns& tradeListColumns(int type) {
   static const TradeListColumns todayOrders{
       {"委托时间", "代码", "名称", "买卖标志", "状态说明", "委托价格", "委托数量", "委托编号", "成交价格", "成交数量",
        "报价方式", "委托类别", "股东代码"},
-      {0, 57, 114, 171, 228, 285, 342, 399, 456, 513, 570, 627, 684, 741}};
+      {0, 57, 114, 171, 228, 285, 349, 406, 474, 538, 595, 652, 709, 785}};
   static const TradeListColumns historyOrders{
       {"委托日期", "委托时间", "代码", "名称", "买卖标志", "状态说明", "委托价格", "委托数量", "委托编号", "成交价格",
        "成交数量", "报价方式", "委托类别", "股东代码"},
-      {0, 57, 114, 171, 228, 285, 342, 399, 456, 513, 570, 627, 684, 741, 798}};
+      {0, 64, 121, 178, 235, 292, 349, 413, 470, 538, 602, 659, 716, 773, 849}};
   static const TradeListColumns todayFills{
       {"成交时间", "代码", "名称", "买卖标志", "成交价格", "成交数量", "成交金额", "成交编号", "委托编号", "股东代码",
        "成交类型", "佣金", "规费", "印花税", "过户费", "费用合计"},
-      {0, 132, 189, 246, 303, 360, 417, 474, 531, 588, 645, 704, 794, 884, 974, 1064, 1154}};
+      {0, 72, 129, 186, 243, 307, 383, 461, 581, 649, 725, 782, 846, 910, 974, 1038, 1102}};
   static const TradeListColumns historyFills{
       {"成交日期", "成交时间", "代码", "名称", "买卖标志", "成交价格", "成交数量", "成交编号", "委托编号", "股东代码",
        "成交金额", "净佣金", "规费", "印花税", "过户费", "其他费", "费用合计", "备注"},
-      {0, 68, 129, 188, 249, 309, 367, 456, 545, 613, 682, 739, 799, 859, 919, 979, 1039, 1099, 1159}};
+      {0, 64, 121, 178, 235, 292, 356, 432, 552, 620, 696, 774, 838, 902, 966, 1030, 1094, 1158, 1215}};
   switch (type) {
     case ListHistoryOrders: return historyOrders;
     case ListTodayFills: return todayFills;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/file_io.h"
@@ -138,6 +139,50 @@ TEST(TradeLists, CellsOfOrdersAndFills) {
     const char* want;
   } times[] = {{875, 513007, "14:35:07"}, {-5, 61, "00:00:01"}, {0, 0, "00:00:00"}, {899, 119, "14:59:59"}};
   for (const auto& t : times) EXPECT_EQ(listTimeText(t.minutes, t.number), t.want);
+}
+
+// Every cell of every list page fits its column in the list font (12 pixels: a digit or letter
+// up to 7 pixels wide, as the fonts that stand in for SimSun set them, punctuation 4, any
+// other character 12, and 2 pixels of inset on each side), for the largest
+// values an account holds: a price of four figures, a lot of a million shares, an amount near
+// the 100 million cash limit, a fill number of 16 figures and a list account of 10. A cell
+// wider than its column is cut at its left and shows another number.
+TEST(TradeLists, EveryCellFitsItsColumn) {
+  TradingState s;
+  Account& a = s.accounts[ModeHistory];
+  a.deals = {deal("000001", "平安银行", 0, 1800.00, 50000, 20240102, 600),
+             deal("600000", "浦发银行", 1, 1800.00, 1000000, 20240102, 890)};
+  a.deals[1].amountCents = 9999999999;  // 99,999,999.99 yuan
+  a.deals[1].feeCents = 9999999;
+  s.book.orders = {bookOrder(9513000, OrderResting)};
+  s.book.orders[0].price = 1800.125;
+  s.book.orders[0].qty = 1000000;
+  TradeListFilter f;
+  f.today = 20240102;
+  auto width = [](const std::string& text) {
+    int w = 0;
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      w += c >= 0x80 ? 12 : std::isalnum(c) ? 7 : 4;
+      i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return w;
+  };
+  std::vector<std::string> cells;
+  for (int type : {ListTodayOrders, ListHistoryOrders, ListTodayFills, ListHistoryFills}) {
+    const TradeListColumns& tc = tradeListColumns(type);
+    TradeList list = buildTradeList(s, ModeHistory, type, f);
+    ASSERT_GE(list.size(), 2u) << type;
+    for (size_t row = 0; row < list.size(); ++row) {
+      tradeListCells(list, row, cells);
+      ASSERT_EQ(cells.size() + 1, tc.lefts.size());
+      for (size_t k = 0; k < cells.size(); ++k) {
+        const int column = tc.lefts[k + 1] - tc.lefts[k];
+        EXPECT_LE(width(cells[k]) + 4, column) << "list " << type << " " << tc.headers[k] << ": " << cells[k];
+        EXPECT_LE(width(tc.headers[k]) + 4, column) << "list " << type << " header " << tc.headers[k];
+      }
+    }
+  }
 }
 
 TEST(TradeLists, BlindGameMasksTheGameInstrument) {
