@@ -561,8 +561,9 @@ Dialog formulaEditorSpec(std::shared_ptr<FormulaEditorState> state, const Formul
       b.edit(EdDescription, fieldRect(64, 54, 240, 20)),
       b.label(fieldRect(312, 57, 30, 16), "版本"),
       b.edit(EdVersion, fieldRect(344, 54, 40, 20)),
-      b.checkBox(EdPcOnly, fieldRect(392, 55, 88, 18), "公式只用于PC"),
-      b.checkBox(EdCloud, fieldRect(484, 55, 60, 18), "云公式"),
+      // 94 pixels: the box, five characters and "PC" in a font with 7-pixel letters.
+      b.checkBox(EdPcOnly, fieldRect(392, 55, 94, 18), "公式只用于PC"),
+      b.checkBox(EdCloud, fieldRect(488, 55, 58, 18), "云公式"),
       b.label(fieldRect(550, 57, 52, 16), "显示小数"),
       b.combo(EdDecimals, fieldRect(604, 54, 76, 200), {"缺省位数", "0", "1", "2", "3"}, 0),
       b.button(EdCancel, fieldRect(682, 52, 76, 22), "取 消", ButtonRole::Cancel),

@@ -1,10 +1,12 @@
-// Every label of the program's dialogs holds its text: a one-line label is as wide as its text
-// in its font, a taller one has the lines its text wraps to. A label too narrow wraps its end
+// Every label, check box and radio of the program's dialogs holds its text: a one-line label is
+// as wide as its text in its font, a taller one has the lines its text wraps to. A label too narrow wraps its end
 // onto a line below its box, where the next control covers it (the funds dialog's "（元）:"
 // did). Widths as the dialogs' CJK fonts set them: a Chinese or full-width character the
-// font's height, any other character half of it.
+// font's height, a digit or letter up to 7/12 of it (the fonts that stand in for SimSun are
+// wider than its half), other ASCII a third.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ int textWidth(const std::string& text, int height) {
     if (c == '\n') {
       width = 0;
     } else {
-      width += c < 0x80 ? (height + 1) / 2 : height;
+      width += c >= 0x80 ? height : std::isalnum(c) ? (7 * height + 6) / 12 : (height + 2) / 3;
     }
     widest = std::max(widest, width);
     i += len;
@@ -66,10 +68,12 @@ int linesNeeded(const std::string& text, int height, int width) {
 void expectLabelsFit(const Dialog& d, const char* which) {
   int labels = 0;
   for (const DialogField& f : d.fields) {
-    if (f.kind != FieldKind::Label || !f.visible || f.label.empty()) continue;
+    const bool box = f.kind == FieldKind::CheckBox || f.kind == FieldKind::Radio;
+    if ((f.kind != FieldKind::Label && !box) || !f.visible || f.label.empty()) continue;
     ++labels;
     const int h = f.font.height;
-    const int width = f.rect.right - f.rect.left, height = f.rect.bottom - f.rect.top;
+    // A check box's or radio's text follows its 13-pixel box and a gap.
+    const int width = f.rect.right - f.rect.left - (box ? 16 : 0), height = f.rect.bottom - f.rect.top;
     const int room = std::max(1, height / h);  // lines the label's box shows
     EXPECT_LE(linesNeeded(f.label, h, width), room)
         << which << ": \"" << f.label << "\" needs " << textWidth(f.label, h) << " pixels, its box is " << width
