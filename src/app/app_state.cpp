@@ -2,6 +2,7 @@
 
 #include "data/loaders.h"
 #include "platform/text.h"
+#include "trading/order_form.h"
 
 namespace zor {
 
@@ -15,7 +16,12 @@ constexpr size_t kTrainStatusMax = 255;  // train.status, in bytes
 
 void select(AppState& app, int index) {
   // A drawing half placed belongs to the chart it was started on.
-  if (index != app.view.curIdx) discardDraft(app.drawings);
+  if (index != app.view.curIdx) {
+    discardDraft(app.drawings);
+    // An order form that follows the selection drops the price and quantity typed for the
+    // instrument before (a buy at another instrument's price is not what the user meant).
+    if (app.tradePanel.form.code.empty()) forgetFormEntries(app.tradePanel.form);
+  }
   app.view.curIdx = index;
   app.list.codeEntry = app.market.stocks[size_t(index)].code;
   // A new instrument starts with the automatic zoom at the newest bar.

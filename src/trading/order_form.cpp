@@ -241,16 +241,20 @@ void chooseFormSide(OrderForm& f, int side) {
   f.qtyFraction = 0;
 }
 
-void fillFormFromHolding(OrderForm& f, std::string_view bareCode, std::string_view name) {
-  f.code = std::string(bareCode);
-  f.name = std::string(name);
-  f.codeText.clear();
+void forgetFormEntries(OrderForm& f) {
   f.priceText.clear();
   f.qtyText.clear();
   f.qtySelectAll = false;
   f.price = 0;
   f.qty = 0;
   f.qtyFraction = 0;
+}
+
+void fillFormFromHolding(OrderForm& f, std::string_view bareCode, std::string_view name) {
+  f.code = std::string(bareCode);
+  f.name = std::string(name);
+  f.codeText.clear();
+  forgetFormEntries(f);
 }
 
 void clearOrderForm(OrderForm& f) {

@@ -118,6 +118,9 @@ void chooseFormSide(OrderForm& f, int side);
 // Filling the form from a holding (a double click): its code, the instrument's name, every
 // typed text and figure cleared.
 void fillFormFromHolding(OrderForm& f, std::string_view bareCode, std::string_view name);
+// The typed and computed price and quantity cleared (they were meant for another instrument);
+// side, code and shareholder stay.
+void forgetFormEntries(OrderForm& f);
 // The one-key reset: an empty buy form (the shareholder choice stays).
 void clearOrderForm(OrderForm& f);
 

@@ -208,6 +208,34 @@ TEST(TradingPanel, TypingSpinnersAndFractionsOnTheForm) {
   EXPECT_EQ(f.app.fields.focus, FieldId::None);
 }
 
+// A form that follows the selection forgets the price and quantity typed for the instrument
+// before; a form with a typed code, or the same instrument chosen again, keeps them.
+TEST(TradingPanel, TypedPriceBelongsToItsInstrument) {
+  Fixture f;
+  f.paint();
+  f.click(HitKind::PriceBox);
+  f.type("10.50");
+  f.click(HitKind::QtyBox);
+  f.type("300");
+  ASSERT_DOUBLE_EQ(f.app.tradePanel.form.price, 10.50);
+  ASSERT_TRUE(selectStock(f.app, 0));  // the same instrument
+  EXPECT_DOUBLE_EQ(f.app.tradePanel.form.price, 10.50);
+  EXPECT_EQ(f.query(QOrderQty), 300);
+  ASSERT_TRUE(selectStock(f.app, 1));
+  EXPECT_EQ(panelInstrument(f.app), 1);
+  EXPECT_EQ(f.app.tradePanel.form.price, 0);  // the form offers instrument 1's own price again
+  EXPECT_EQ(f.app.tradePanel.form.priceText, "");
+  EXPECT_EQ(f.query(QOrderQty), 0);
+
+  f.click(HitKind::CodeBox);
+  f.type("510300");
+  f.click(HitKind::PriceBox);
+  f.type("4.1");
+  ASSERT_TRUE(selectStock(f.app, 0));
+  EXPECT_EQ(panelInstrument(f.app), 2);  // the typed code still names the form's instrument
+  EXPECT_DOUBLE_EQ(f.app.tradePanel.form.price, 4.1);
+}
+
 TEST(TradingPanel, RestingOrderListedCancelledByDoubleClickAndHidden) {
   Fixture f;
   f.paint();
