@@ -1,5 +1,6 @@
-// Trading benchmarks: one matching pass over a full book (the 700 ms timer), and saving and
-// loading an account with a long history (every fill saves its account).
+// Trading benchmarks: one matching pass over a full book (the 700 ms timer), saving and
+// loading an account with a long history (every fill saves its account), and the rows of the
+// holdings table that every paint of the trading window draws.
 //   ./bench/bench_trading
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "data/market.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
+#include "trading/holdings.h"
 #include "trading/matching.h"
 
 namespace {
@@ -115,6 +117,25 @@ void BM_LoadAccount100k(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadAccount100k)->Unit(benchmark::kMillisecond);
+
+// The cells of ten holdings rows over 100,000 deals: from one pass over the deals for all
+// rows (as the table paints them; argument 1) and from a scan of the deals per row (0).
+void BM_HoldingRows100k(benchmark::State& state) {
+  TradingState s = withDeals(benchDir(), 100000);
+  Account& a = s.accounts[ModeHistory];
+  for (int i = 1; i < 10; ++i) a.positions.push_back({1, std::to_string(600000 + 50 * i), "标的", 100, 10.01, 20240102, 0, 0, 10.01});
+  const bool onePass = state.range(0) == 1;
+  for (auto _ : state) {
+    std::vector<PositionDeals> deals;
+    if (onePass) deals = positionDeals(a, 20240102);
+    for (size_t k = 0; k < a.positions.size(); ++k) {
+      HoldingRowText row = onePass ? holdingRow(a, a.positions[k], deals[k], true, 20240102, 1e6, nullptr, false)
+                                   : holdingRow(a, a.positions[k], true, 20240102, 1e6, nullptr, false);
+      benchmark::DoNotOptimize(row.cells.data());
+    }
+  }
+}
+BENCHMARK(BM_HoldingRows100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,9 +33,7 @@ bool isStorableText(std::string_view s) {
   return true;
 }
 
-// The code without a leading sh, sz or bj, as stripMarketPrefix gives it but without a copy:
-// lookups compare it against every deal of an account.
-static std::string_view bareCode(std::string_view code) {
+std::string_view bareCode(std::string_view code) {
   if (code.size() > 2 && (startsWithIgnoreCase(code, "sh") || startsWithIgnoreCase(code, "sz") ||
                           startsWithIgnoreCase(code, "bj")))
     return code.substr(2);

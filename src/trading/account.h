@@ -97,6 +97,9 @@ int findPosition(const Account& account, std::string_view code);
 int findPositionLoose(const Account& account, std::string_view code);
 // Codes equal once a leading sh/sz/bj is dropped from each.
 bool sameCode(std::string_view a, std::string_view b);
+// The code without a leading sh, sz or bj, as stripMarketPrefix gives it but without a copy:
+// lookups compare it against every deal of an account.
+std::string_view bareCode(std::string_view code);
 
 // Valuation price: lastPrice when positive; else the instrument's last price (found by market
 // and code) when positive; else avgCost.

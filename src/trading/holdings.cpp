@@ -1,6 +1,8 @@
 #include "trading/holdings.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "data/market.h"
 #include "platform/text.h"
@@ -31,14 +33,53 @@ FundsSummary fundsSummary(const Account& a, int64_t availableCents) {
   return s;
 }
 
-bool todayPnl(const Account& a, const Position& p, double r, int today, const StockRecord* instrument, double& pnl) {
-  if (p.qty <= 0 || today <= 0) return false;
-  int64_t bought = 0, amount = 0;
+namespace {
+
+void addDeal(PositionDeals& out, const Deal& d, FeeModel model, int today) {
+  const FeeBreakdown f = computeFees(d.amountCents, d.side == 1, d.code, model);
+  out.fees.commission += f.commission;
+  out.fees.regulatoryFee += f.regulatoryFee;
+  out.fees.stampDuty += f.stampDuty;
+  out.fees.transferFee += f.transferFee;
+  out.feesCharged += d.feeCents;  // the fee charged is the total, whatever the parts say
+  if (d.side == 0 && d.date == today) {
+    out.boughtToday += d.qty;
+    out.boughtTodayCents += d.amountCents;
+  }
+}
+
+}  // namespace
+
+PositionDeals positionDealsOf(const Account& a, const Position& p, int today) {
+  PositionDeals out;
   for (const Deal& d : a.deals)
-    if (d.side == 0 && d.date == today && sameCode(d.code, p.code)) {
-      bought += d.qty;
-      amount += d.amountCents;
-    }
+    if (sameCode(d.code, p.code)) addDeal(out, d, a.feeModel, today);
+  return out;
+}
+
+std::vector<PositionDeals> positionDeals(const Account& a, int today) {
+  std::vector<PositionDeals> out(a.positions.size());
+  // Positions by their bare code. Two positions of one code (no path of the program makes
+  // them, a file might hold them) each get all of the code's deals, as a scan per position
+  // gives them.
+  std::unordered_map<std::string_view, size_t> first;
+  for (size_t k = 0; k < a.positions.size(); ++k) first.emplace(bareCode(a.positions[k].code), k);
+  for (const Deal& d : a.deals) {
+    auto it = first.find(bareCode(d.code));
+    if (it != first.end()) addDeal(out[it->second], d, a.feeModel, today);
+  }
+  for (size_t k = 0; k < a.positions.size(); ++k) out[k] = out[first.at(bareCode(a.positions[k].code))];
+  return out;
+}
+
+bool todayPnl(const Account& a, const Position& p, double r, int today, const StockRecord* instrument, double& pnl) {
+  return todayPnl(positionDealsOf(a, p, today), p, r, today, instrument, pnl);
+}
+
+bool todayPnl(const PositionDeals& deals, const Position& p, double r, int today, const StockRecord* instrument,
+              double& pnl) {
+  if (p.qty <= 0 || today <= 0) return false;
+  const int64_t bought = deals.boughtToday, amount = deals.boughtTodayCents;
   const int64_t m = std::min(p.qty, bought);
   if (p.qty == m) {
     pnl = (r - p.avgCost) * double(p.qty);
@@ -59,21 +100,16 @@ bool todayPnl(const Account& a, const Position& p, double r, int today, const St
 
 HoldingRowText holdingRow(const Account& a, const Position& p, bool tPlusOne, int today, double totalMarketValue,
                           const StockRecord* instrument, bool masked) {
+  return holdingRow(a, p, positionDealsOf(a, p, today), tPlusOne, today, totalMarketValue, instrument, masked);
+}
+
+HoldingRowText holdingRow(const Account& a, const Position& p, const PositionDeals& deals, bool tPlusOne, int today,
+                          double totalMarketValue, const StockRecord* instrument, bool masked) {
   const double r = valuation(p);
   const double cost = double(p.qty) * p.avgCost, mv = double(p.qty) * r;
-  FeeBreakdown sum;
-  int64_t stored = 0;
-  for (const Deal& d : a.deals) {
-    if (!sameCode(d.code, p.code)) continue;
-    FeeBreakdown f = computeFees(d.amountCents, d.side == 1, d.code, a.feeModel);
-    sum.commission += f.commission;
-    sum.regulatoryFee += f.regulatoryFee;
-    sum.stampDuty += f.stampDuty;
-    sum.transferFee += f.transferFee;
-    stored += d.feeCents;  // the fee charged is the total, whatever the parts say
-  }
+  const FeeBreakdown& sum = deals.fees;
   double pnl = 0;
-  const bool pnlKnown = todayPnl(a, p, r, today, instrument, pnl);
+  const bool pnlKnown = todayPnl(deals, p, r, today, instrument, pnl);
   const double share = totalMarketValue + yuanOf(a.cashCents);
   HoldingRowText out;
   out.profit = mv - cost > 0.001;
@@ -94,7 +130,7 @@ HoldingRowText holdingRow(const Account& a, const Position& p, bool tPlusOne, in
                strPrintf("%.2f", yuanOf(sum.regulatoryFee)),
                strPrintf("%.2f", yuanOf(sum.stampDuty)),
                strPrintf("%.2f", yuanOf(sum.transferFee)),
-               strPrintf("%.2f", yuanOf(stored))};
+               strPrintf("%.2f", yuanOf(deals.feesCharged))};
   return out;
 }
 

@@ -234,13 +234,15 @@ void paintHoldings(const AppState& app, Canvas& c, const Rect& area, LastPainted
   TableStyle s = listStyle(HitKind::HoldingRow, HitKind::None, kHoldingHeaderHeight);
   s.emptyText = {};
   TableLayout l = layoutTable(s, area, cols, int(acct.positions.size()), 0);
+  const std::vector<PositionDeals> deals = positionDeals(acct, today);
   std::vector<TableRow> rows;
   for (int k = 0; k < l.shownRows; ++k) {
     const Position& p = acct.positions[size_t(l.firstRow + k)];
     const StockRecord* rec = nullptr;
     int i = findStock(app.market.stocks, p.market, p.code);
     if (app.market.valid(i)) rec = &app.market.stocks[size_t(i)];
-    HoldingRowText h = holdingRow(acct, p, app.trading.tPlusOne, today, sum.marketValue, rec, masksCode(masked, p.code));
+    HoldingRowText h = holdingRow(acct, p, deals[size_t(l.firstRow + k)], app.trading.tPlusOne, today, sum.marketValue,
+                                  rec, masksCode(masked, p.code));
     TableRow row;
     row.id = k;
     for (std::string& t : h.cells) row.cells.push_back(TableCell{std::move(t), h.profit ? kRed : kBlue});

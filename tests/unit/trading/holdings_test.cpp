@@ -96,5 +96,46 @@ TEST(Holdings, RowCellsUseTheAccountsFeeModelAndStoredTotal) {
   EXPECT_EQ(holdingRow(a, p, true, 20240102, 10500, nullptr, true).cells[1], "******");
 }
 
+// The one pass over the deals for a holdings table gives each position what a scan of the
+// deals for that position alone gives: codes with and without a market prefix, buys of today
+// and of other days, sells, other codes' deals between them, a position without deals, and a
+// code held in two positions.
+TEST(Holdings, OnePassOverTheDealsEqualsAScanPerPosition) {
+  Account a;
+  a.feeModel = FeeModel::TenthPercent;
+  auto deal = [](const char* code, int side, int64_t qty, double price, int date) {
+    Deal d = buy(qty, price, date);
+    d.code = code, d.side = side, d.feeCents = qty;
+    return d;
+  };
+  a.deals = {deal("sh600000", 0, 1000, 10, 20240101), deal("000001", 0, 500, 12, 20240102),
+             deal("600000", 0, 200, 10.5, 20240102),  deal("600000", 1, 300, 11, 20240102),
+             deal("sz000001", 0, 100, 12.2, 20240102), deal("300750", 0, 100, 200, 20240102),
+             deal("SH600000", 0, 100, 10.4, 20240102)};
+  for (const char* code : {"600000", "sz000001", "688001", "sh600000"}) {
+    Position p;
+    p.code = code, p.qty = 100, p.avgCost = 10;
+    a.positions.push_back(p);
+  }
+  const std::vector<PositionDeals> all = positionDeals(a, 20240102);
+  ASSERT_EQ(all.size(), a.positions.size());
+  for (size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE(a.positions[k].code);
+    const PositionDeals one = positionDealsOf(a, a.positions[k], 20240102);
+    EXPECT_EQ(all[k].fees.commission, one.fees.commission);
+    EXPECT_EQ(all[k].fees.regulatoryFee, one.fees.regulatoryFee);
+    EXPECT_EQ(all[k].fees.stampDuty, one.fees.stampDuty);
+    EXPECT_EQ(all[k].fees.transferFee, one.fees.transferFee);
+    EXPECT_EQ(all[k].feesCharged, one.feesCharged);
+    EXPECT_EQ(all[k].boughtToday, one.boughtToday);
+    EXPECT_EQ(all[k].boughtTodayCents, one.boughtTodayCents);
+  }
+  EXPECT_EQ(all[0].boughtToday, 300);   // 200 and 100 of today, under three spellings of the code
+  EXPECT_EQ(all[0].feesCharged, 1600);  // every deal of the code, sells included
+  EXPECT_EQ(all[1].boughtToday, 600);
+  EXPECT_EQ(all[2].feesCharged, 0);     // no deal
+  EXPECT_EQ(all[3].feesCharged, all[0].feesCharged);
+}
+
 }  // namespace
 }  // namespace zor
