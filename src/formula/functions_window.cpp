@@ -415,17 +415,19 @@ template <bool Highest>
 void slidingExtremeValues(const double* x, int n, int period, double* out) {
   constexpr double worst = Highest ? -HUGE_VAL : HUGE_VAL;
   auto best = [](double v, double w) { return Highest ? (v > w ? v : w) : (v < w ? v : w); };
+  bool worstSeen = true;  // a window's value may be the worst value
   if (period <= kDoublingPeriods) {
     const int halo = period - 1;
     Scratch<double> first(size_t(kExtremeTile + halo)), second(size_t(kExtremeTile + halo));
+    worstSeen = false;
     for (int t0 = 0; t0 < n; t0 += kExtremeTile) {
 #ifdef ZOR_WIDE_WINDOW_STEPS
       if (wideSteps()) {
-        wide::extremesOfTile<Highest>(x, n, period, t0, first.data(), second.data(), out);
+        worstSeen |= wide::extremesOfTile<Highest>(x, n, period, t0, first.data(), second.data(), out);
         continue;
       }
 #endif
-      portable::extremesOfTile<Highest>(x, n, period, t0, first.data(), second.data(), out);
+      worstSeen |= portable::extremesOfTile<Highest>(x, n, period, t0, first.data(), second.data(), out);
     }
   } else {
     Scratch<double> prefix(static_cast<size_t>(n)), suffix(static_cast<size_t>(n));
@@ -442,9 +444,9 @@ void slidingExtremeValues(const double* x, int n, int period, double* out) {
     }
   }
   // The worst value stands for a window without a valid value, unless the window really
-  // holds it (an infinite function result). The results hold no NaN, so a scan for values
-  // that are not finite finds whether any is the worst value.
-  if (!anyNonFinite(out, n)) return;
+  // holds it (an infinite function result). The tiles say whether they wrote it; otherwise,
+  // as the results hold no NaN, a scan for values that are not finite finds whether any is.
+  if (!worstSeen || !anyNonFinite(out, n)) return;
   int lastValid = -1;
   for (int i = 0; i < n; ++i) {
     if (isValid(x[i])) lastValid = i;
