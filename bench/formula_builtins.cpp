@@ -49,10 +49,9 @@ void AllBuiltins(benchmark::State& state) {
 }
 BENCHMARK(AllBuiltins)->Arg(10000)->Arg(100000)->Arg(1900000)->Unit(benchmark::kMillisecond);
 
-// Each built-in alone at 100,000 bars, labelled with its name: where the total goes.
-void EachBuiltin(benchmark::State& state) {
+// One formula, compiled and run over 100,000 bars at each iteration.
+void runAlone(benchmark::State& state, const zor::FormulaDef& def) {
   static const zor::FormulaInput in = makeBars(100000);
-  const zor::FormulaDef& def = zor::builtinFormulas()[size_t(state.range(0))];
   std::vector<zor::OutputLine> lines;
   std::vector<zor::DrawingItem> drawings;
   std::string error;
@@ -60,24 +59,22 @@ void EachBuiltin(benchmark::State& state) {
     if (!zor::compileAndRunFormula(def, in, lines, drawings, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(lines.data());
   }
+}
+
+// Each built-in alone, labelled with its name: where the total goes.
+void EachBuiltin(benchmark::State& state) {
+  const zor::FormulaDef& def = zor::builtinFormulas()[size_t(state.range(0))];
+  runAlone(state, def);
   state.SetLabel(def.name);
 }
 BENCHMARK(EachBuiltin)->DenseRange(0, 35)->Unit(benchmark::kMicrosecond);
 
-// MA of the close over N bars at 100,000 bars: short windows are summed directly, longer ones
-// by the running sum.
+// MA of the close over N bars: the running sums cost the same whatever the window.
 void MovingAverage(benchmark::State& state) {
-  static const zor::FormulaInput in = makeBars(100000);
   zor::FormulaDef def;
   def.name = "X";
   def.source = "X:MA(C," + std::to_string(state.range(0)) + ");";
-  std::vector<zor::OutputLine> lines;
-  std::vector<zor::DrawingItem> drawings;
-  std::string error;
-  for (auto _ : state) {
-    if (!zor::compileAndRunFormula(def, in, lines, drawings, error)) state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(lines.data());
-  }
+  runAlone(state, def);
 }
 BENCHMARK(MovingAverage)->DenseRange(2, 26, 3)->Unit(benchmark::kMicrosecond);
 

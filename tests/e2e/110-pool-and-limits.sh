@@ -68,10 +68,10 @@ zc press ZORPOOLCLS 2410
 zc gone-class ZORPOOLCLS 5
 grep -q '^POOL_BOARDS=2$' "$d/zor.cfg" || fail "zor.cfg lacks POOL_BOARDS=2: $(cat "$d/zor.cfg")"
 
-# game: a random 60-day game through 训练模式(M), K线训练 and the days picker; prints its code
-# (and nothing else).
-game() {
-  zc click 900 4
+# pick_random_game: 训练模式(M), K线训练 in the mode panel, the 60-day card of the days picker
+# (a random game, as the code field is empty).
+pick_random_game() {
+  zc click 900 4 >/dev/null
   zc wait-class ZORMODESEL 10 >/dev/null || fail "no mode panel"
   zc dlg-key ZORMODESEL 2 >/dev/null
   zc gone-class ZORMODESEL 5 >/dev/null
@@ -79,6 +79,10 @@ game() {
   sleep 0.3
   zc dlg-key ZORTRAINDAYS 2 >/dev/null
   zc gone-class ZORTRAINDAYS 5 >/dev/null
+}
+# game: a random game picked so, once it runs; prints its code (and nothing else).
+game() {
+  pick_random_game
   zc wait q98 11 2 5 >/dev/null
   [ "$(( $(zc q99) & (1 << 18) ))" != 0 ] || zc click 80 >/dev/null
   zc wait q99 $((1 << 18)) $((1 << 18)) 10 >/dev/null
@@ -115,14 +119,7 @@ done
 
 # ---- a list the market does not hold: no game, and the reason ----
 printf '999998\n999999\n' >"$d/codes.txt"
-zc click 900 4
-zc wait-class ZORMODESEL 10 >/dev/null || fail "no mode panel"
-zc dlg-key ZORMODESEL 2
-zc gone-class ZORMODESEL 5
-zc wait-class ZORTRAINDAYS 10 >/dev/null || fail "no days picker"
-sleep 0.3
-zc dlg-key ZORTRAINDAYS 2
-zc gone-class ZORTRAINDAYS 5
+pick_random_game
 sleep 0.5
 [ "$(( $(zc q99) & (1 << 18) ))" = 0 ] || fail "a game started from a list the market does not hold"
 status=$(zc text 4 | tr -d '\r')
