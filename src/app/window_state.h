@@ -56,6 +56,15 @@ struct DrawingGrab {
   bool moved = false;
 };
 
+// A scroll bar's thumb held by the left button: the bar's kind (None while no thumb is held),
+// its track as painted at the press, and how far below the thumb's top the press was, so that
+// the thumb keeps that point under the mouse.
+struct ThumbGrab {
+  HitKind kind = HitKind::None;
+  Rect track;
+  int offset = 0;  // pixels
+};
+
 // The drawing toolbar's own state, kept while its window is closed: the category shown, its
 // selected tool (highlighted, and the category it opens on), and the element under the mouse.
 struct DrawPanelState {
@@ -101,6 +110,7 @@ struct WindowState {
   // ---- drawings ----
   int selectedDrawing = -1;  // the drawing last chosen by a right click or Ctrl+D
   DrawingGrab grab;
+  ThumbGrab thumbGrab;
   DrawPanelState drawPanel;
   // A program to start once the window is gone, the files are saved and the directory's lock
   // is free (a downloaded update the user chose to run); empty for none.

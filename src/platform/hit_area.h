@@ -169,6 +169,7 @@ struct HitArea {
   int index = 0;
   bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
   HitRef ref() const { return HitRef{kind, index}; }
+  Rect rect() const { return Rect{left, top, right, bottom}; }
   static HitArea of(const Rect& r, HitKind kind, int index) { return HitArea{r.left, r.top, r.right, r.bottom, kind, index}; }
 };
 

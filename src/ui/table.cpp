@@ -40,19 +40,32 @@ void paintHeader(Canvas& c, const TableStyle& s, const TableLayout& l, std::span
   }
 }
 
-// The track and thumb of a scroll bar over `track` for a page of `page` rows of `count` from
-// `first`: the thumb is as tall as the page's share of the rows (at least `minThumb`), and
-// lies at the bottom on the last page.
-Rect thumbOf(const TableStyle& s, const Rect& track, int count, int page, int first) {
+// The height of a scroll bar's thumb: see scrollThumbRect.
+int thumbHeight(const Rect& track, int count, int page, int minThumb) {
   const int h = track.height();
-  int thumb = std::max(s.minThumb, int(int64_t(h) * page / std::max(1, count)));
-  thumb = std::min(thumb, h);
-  const int range = std::max(1, count - page);
-  const int top = track.top + int(int64_t(h - thumb) * std::clamp(first, 0, range) / range);
-  return Rect{track.left, top, track.right, top + thumb};
+  return std::min(h, std::max(minThumb, int(int64_t(h) * page / std::max(1, count))));
 }
 
 }  // namespace
+
+Rect scrollThumbRect(const Rect& track, int count, int page, int first, int minThumb) {
+  const int thumb = thumbHeight(track, count, page, minThumb);
+  const int range = std::max(1, count - page);
+  const int top = track.top + int(int64_t(track.height() - thumb) * std::clamp(first, 0, range) / range);
+  return Rect{track.left, top, track.right, top + thumb};
+}
+
+int scrollFirstAt(const Rect& track, int count, int page, int minThumb, int thumbTop) {
+  const int range = count - page;
+  const int travel = track.height() - thumbHeight(track, count, page, minThumb);
+  if (range <= 0 || travel <= 0) return 0;
+  // Row f's thumb lies floor(travel * f / range) below the track's top. f is first the first row
+  // whose thumb lies at y or below; the row before it lies above y, and the nearer one wins.
+  const int64_t y = std::clamp(thumbTop - track.top, 0, travel);
+  int64_t f = (y * range + travel - 1) / travel;
+  if (f > 0 && y - travel * (f - 1) / range < travel * f / range - y) --f;
+  return int(f);
+}
 
 Rect TableLayout::rowRect(int k) const {
   const int right = scrollTrack.empty() ? rect.right : scrollTrack.left;
@@ -110,7 +123,7 @@ TableLayout layoutTable(const TableStyle& s, const Rect& area, std::span<const T
   l.shownRows = std::clamp(l.rowCount - l.firstRow, 0, l.pageRows);
   if (s.scrollBarWidth > 0 && l.rowCount > l.pageRows && l.rowsTop < area.bottom) {
     l.scrollTrack = Rect{area.right - s.scrollBarWidth, l.rowsTop, area.right, area.bottom};
-    l.scrollThumb = thumbOf(s, l.scrollTrack, l.rowCount, l.pageRows, l.firstRow);
+    l.scrollThumb = scrollThumbRect(l.scrollTrack, l.rowCount, l.pageRows, l.firstRow, s.minThumb);
   }
   return l;
 }

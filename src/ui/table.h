@@ -126,6 +126,14 @@ int clampFirstRow(const TableStyle& s, int rowCount, int pageRows, int firstRow)
 TableLayout layoutTable(const TableStyle& s, const Rect& area, std::span<const TableColumn> columns, int rowCount,
                         int firstRow);
 
+// The thumb of a scroll bar over `track` for a page of `page` rows of `count` from `first`: as
+// tall as the page's share of the rows (at least `minThumb`, at most the track), at the top on
+// the first page and at the bottom on the last.
+Rect scrollThumbRect(const Rect& track, int count, int page, int first, int minThumb);
+// The inverse, for a thumb dragged to `thumbTop`: the first row whose thumb lies nearest there,
+// from 0 to count - page.
+int scrollFirstAt(const Rect& track, int count, int page, int minThumb, int thumbTop);
+
 // A triangle of five one-pixel rows, 9 pixels wide at its base, with its top row at y.
 void paintSortMark(Canvas& c, int x, int y, bool up, Color color);
 

@@ -1,6 +1,7 @@
 # The trading window at 1200 × 740 as a user works it: F12 opens it over the list, a limit buy
 # typed below the price rests, two more resting orders are cancelled by a double click and by
-# the row's context menu, a third by cancel-all; a buy at the form's price fills at once, and
+# the row's context menu, a third by cancel-all; twelve more make the list longer than a page,
+# whose scroll bar's thumb is dragged down and back; a buy at the form's price fills at once, and
 # today's fills are exported through the save dialog and read back; the tool row lies inside
 # the window; 交易记录 leads to the account's records and 返回交易 back.
 gen="$ZOR_BUILD/tools/gen_market/gen_market.exe"
@@ -60,6 +61,27 @@ zc dismiss yes
 zc wait q98 10 1 5
 
 # Cancel-all takes the last one.
+zc click 172
+zc wait q98 10 0 5
+
+# More resting orders than the list shows: its scroll bar's thumb dragged to the end of the
+# track shows the last page, dragged back above the track the first; cancel-all clears them.
+zc click 170
+zc wait q98 71 0 5
+for i in $(seq 1 12); do rest $((last * (95 - i) / 100)); done
+zc wait q98 10 12 10
+zc click 302
+zc wait q98 71 1 5
+zc wait q98 77 12 5
+expect_eq "$(zc q96 312)" 1 "the list's scroll bar"
+tl=$(zc q98 120 312)
+br=$(zc q98 121 312)
+bar_x=$(( (tl / 65536 + br / 65536) / 2 ))
+zc drag $bar_x $(( tl % 65536 + 3 )) $bar_x $(( br % 65536 + 40 )) 8
+zc wait q98 78 $(( 12 - $(zc q96 311) )) 5   # the first row shown: the last page's
+shot orders-scrolled
+zc drag $bar_x $(( br % 65536 - 3 )) $bar_x $(( tl % 65536 - 40 )) 8
+zc wait q98 78 0 5
 zc click 172
 zc wait q98 10 0 5
 

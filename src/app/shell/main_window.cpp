@@ -285,6 +285,7 @@ MouseResult onMouseMove(AppState& app, int x, int y) {
     res.repaint = Repaint::Overlay;
   }
   res.repaint = merged(res.repaint, repaintOf(drawingMouseMove(app, x, y).repaint));
+  if (dragScrollThumb(app, y)) res.repaint = Repaint::All;
   return res;
 }
 
@@ -339,6 +340,10 @@ MouseResult onLeftButtonDown(AppState& app, int x, int y, unsigned keys) {
   }
   const HitArea* h = firstHitAt(app, x, y);
   if (!h) return res;
+  if (grabScrollThumb(app, *h, y)) {
+    res.capture = true;
+    return res;
+  }
   if (isPressReleaseKind(h->kind)) {
     app.win.pressed = h->ref();
     res.capture = true;
@@ -354,6 +359,7 @@ MouseResult onLeftButtonDown(AppState& app, int x, int y, unsigned keys) {
 MouseResult onLeftButtonUp(AppState& app, int x, int y) {
   MouseResult res;
   res.repaint = repaintOf(drawingLeftUp(app, x, y).repaint);
+  app.win.thumbGrab = {};
   if (app.win.captionPressed != std::array<bool, 3>{}) {
     app.win.captionPressed = {};
     res.repaint = merged(res.repaint, Repaint::TitleStrip);
@@ -378,6 +384,7 @@ Repaint onCaptureLost(AppState& app) {
   bool all = !app.win.pressed.empty() | drawingCaptureLost(app);
   app.win.captionPressed = {};
   app.win.pressed = {};
+  app.win.thumbGrab = {};
   return all ? Repaint::All : strip ? Repaint::TitleStrip : Repaint::None;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/game/game_record.h"
+#include "app/trading/trading_panel.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "platform/trace_log.h"
@@ -330,14 +331,7 @@ bool runGameScoresHit(AppState& app, const HitArea& h) {
       return true;
     case HitKind::GameScoresFirstPage: tp.gameScoresTop = 0; return true;
     case HitKind::GameScoresExport: exportGameScores(app); return true;
-    case HitKind::GameScoresScroll: {
-      // Above the thumb pages up, below it down, as the list pages' bars do.
-      const int step = std::max(1, tp.gameScoreRows - 1);
-      const int count = std::max(1, int(app.history.records.size()));
-      const int thumb = h.top + int(int64_t(h.bottom - h.top) * tp.gameScoresTop / count);
-      scrollGameScores(app, app.win.mouseY < thumb ? step : -step);
-      return true;
-    }
+    case HitKind::GameScoresScroll: clickScrollTrack(app, h); return true;
     case HitKind::GameScoreRow: return true;  // rows are listed for outside tools; a click does nothing
     default: return false;
   }

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "platform/trace_log.h"
 #include "ui/dialog.h"
+#include "ui/table.h"
 
 namespace zor {
 
@@ -244,27 +245,85 @@ bool runTradingPanelHit(AppState& app, const HitArea& h) {
     case HitKind::HoldingRow:
       tp.selectedHolding = tp.selectedHolding == h.index ? -1 : h.index;
       return true;
-    case HitKind::TradeListScroll: {
-      // A click on the track pages by the rows shown minus one (at least one).
-      // Above the thumb (where the first row shown sits on the track) pages up, else down.
-      const int step = std::max(1, tp.listRows - 1);
-      const int thumb = h.top + int(int64_t(h.bottom - h.top) * tp.tradeListTop / std::max(1, tp.listCount));
-      tp.tradeListTop += app.win.mouseY < thumb ? -step : step;
-      tp.tradeListTop = std::clamp(tp.tradeListTop, 0, std::max(0, tp.listCount - tp.listRows));
-      return true;
-    }
+    case HitKind::TradeListScroll:
     case HitKind::FunctionListScroll:
-      tp.funcListTop = app.win.mouseY < (h.top + h.bottom) / 2 ? 0 : kFunctionItems;
-      return true;
+    case HitKind::RecordsScroll: clickScrollTrack(app, h); return true;
+    default: return false;
+  }
+}
+
+bool panelScrollBar(const AppState& app, HitKind kind, PanelScrollBar& out) {
+  const TradePanelState& tp = app.tradePanel;
+  const LastPainted& painted = app.win.painted;
+  const Rect panel = tradingPanelRect(app, painted.clientW, painted.clientH);
+  out = PanelScrollBar{};
+  switch (kind) {
+    case HitKind::TradeListScroll: out.count = tp.listCount, out.page = tp.listRows, out.first = tp.tradeListTop; break;
+    case HitKind::GameScoresScroll:
+      out.count = int(app.history.records.size()), out.page = tp.gameScoreRows, out.first = tp.gameScoresTop;
+      break;
+    case HitKind::FunctionListScroll:
+      out.count = kFunctionItems, out.page = functionItemsFitting(panel), out.first = tp.funcListTop;
+      out.minThumb = 0;
+      break;
     case HitKind::RecordsScroll: {
-      int& top = app.mode.tradeTab == TradeTab::KlineTraining2 ? tp.trainRecordsTop : tp.recordsTop;
-      const int n = int(app.trading.accounts[size_t(panelMode(app))].deals.size());
-      const int fit = std::max(1, (h.bottom - h.top) / recordsRowHeight(app.mode.tradeTab == TradeTab::KlineTraining2));
-      top = std::clamp(top + (app.win.mouseY < (h.top + h.bottom) / 2 ? -(fit - 1) : fit - 1), 0, std::max(0, n - fit));
-      return true;
+      const bool training = app.mode.tradeTab == TradeTab::KlineTraining2;
+      out.count = int(app.trading.accounts[size_t(panelMode(app))].deals.size());
+      out.page = recordsRowsFitting(panel, training);
+      out.first = training ? tp.trainRecordsTop : tp.recordsTop;
+      break;
     }
     default: return false;
   }
+  out.first = std::clamp(out.first, 0, std::max(0, out.count - out.page));
+  return out.page > 0 && out.count > out.page;
+}
+
+void scrollPanelTo(AppState& app, HitKind kind, int first) {
+  TradePanelState& tp = app.tradePanel;
+  PanelScrollBar bar;
+  if (!panelScrollBar(app, kind, bar)) return;
+  first = std::clamp(first, 0, bar.count - bar.page);
+  switch (kind) {
+    case HitKind::TradeListScroll: tp.tradeListTop = first; break;
+    case HitKind::GameScoresScroll: tp.gameScoresTop = first; break;
+    case HitKind::FunctionListScroll: tp.funcListTop = first; break;
+    case HitKind::RecordsScroll:
+      (app.mode.tradeTab == TradeTab::KlineTraining2 ? tp.trainRecordsTop : tp.recordsTop) = first;
+      break;
+    default: break;
+  }
+}
+
+bool grabScrollThumb(AppState& app, const HitArea& track, int y) {
+  PanelScrollBar bar;
+  if (!panelScrollBar(app, track.kind, bar)) return false;
+  const Rect thumb = scrollThumbRect(track.rect(), bar.count, bar.page, bar.first, bar.minThumb);
+  if (y < thumb.top || y >= thumb.bottom) return false;
+  app.win.thumbGrab = ThumbGrab{track.kind, track.rect(), y - thumb.top};
+  return true;
+}
+
+bool dragScrollThumb(AppState& app, int y) {
+  const ThumbGrab& g = app.win.thumbGrab;
+  PanelScrollBar bar;
+  if (g.kind == HitKind::None || !panelScrollBar(app, g.kind, bar)) return false;
+  const int first = scrollFirstAt(g.track, bar.count, bar.page, bar.minThumb, y - g.offset);
+  if (first == bar.first) return false;
+  scrollPanelTo(app, g.kind, first);
+  return true;
+}
+
+void clickScrollTrack(AppState& app, const HitArea& track) {
+  // Pages by the rows shown minus one (at least one): above the thumb up, below it down; a
+  // click on the thumb itself is the start of a drag, not a page.
+  PanelScrollBar bar;
+  if (!panelScrollBar(app, track.kind, bar)) return;
+  const Rect thumb = scrollThumbRect(track.rect(), bar.count, bar.page, bar.first, bar.minThumb);
+  const int y = app.win.mouseY;
+  if (y >= thumb.top && y < thumb.bottom) return;
+  const int step = std::max(1, bar.page - 1);
+  scrollPanelTo(app, track.kind, bar.first + (y < thumb.top ? -step : step));
 }
 
 bool tradingPanelChar(AppState& app, char32_t ch) {

@@ -386,9 +386,7 @@ void paintFunctionList(const AppState& app, Canvas& c, const Rect& p, LastPainte
   if (fit < kFunctionItems && fit > 0) {
     Rect track{192, p.top + kFunctionHeader, 202, p.top + kFunctionHeader + fit * kFunctionItemHeight};
     c.fillRect(track, rgb(230, 230, 230));
-    const int h = track.height() * fit / kFunctionItems;
-    const int top = track.top + (track.height() - h) * tp.funcListTop / std::max(1, kFunctionItems - fit);
-    c.fillRect(Rect{track.left, top, track.right, top + h}, rgb(170, 174, 182));
+    c.fillRect(scrollThumbRect(track, kFunctionItems, fit, tp.funcListTop, 0), rgb(170, 174, 182));
     addArea(out, track, HitKind::FunctionListScroll);
   }
 }
@@ -502,9 +500,7 @@ void paintRecordsPage(const AppState& app, Canvas& c, const Rect& p, LastPainted
   if (n > fit && fit > 0) {
     Rect track{p.right - 6 - 14, T + kRecordsRowsTop, p.right - 6, T + kRecordsRowsTop + fit * rowH};
     c.fillRect(track, rgb(220, 222, 226));
-    const int h = std::max(8, track.height() * fit / n);
-    const int ty = track.top + int(int64_t(track.height() - h) * top / std::max(1, n - fit));
-    c.fillRect(Rect{track.left, ty, track.right, ty + h}, rgb(170, 174, 182));
+    c.fillRect(scrollThumbRect(track, n, fit, top, 8), rgb(170, 174, 182));
     addArea(out, track, HitKind::RecordsScroll);
   }
 }

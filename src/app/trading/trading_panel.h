@@ -40,6 +40,24 @@ int panelMode(const AppState& app);
 
 // A click on one of the panel's kinds; false for other kinds.
 bool runTradingPanelHit(AppState& app, const HitArea& h);
+// The scroll bars of the panel (kinds TradeListScroll, GameScoresScroll, FunctionListScroll,
+// RecordsScroll): the rows, the rows a page shows, the first row shown and the thumb's least
+// height, as the last paint laid them out. False for other kinds and while all rows show.
+struct PanelScrollBar {
+  int count = 0, page = 0, first = 0;
+  int minThumb = 8;  // pixels
+};
+bool panelScrollBar(const AppState& app, HitKind kind, PanelScrollBar& out);
+// Shows the rows of the bar's list from `first` (clamped to the list).
+void scrollPanelTo(AppState& app, HitKind kind, int first);
+// A click on a bar's track at the mouse: a page up above the thumb, down below it.
+void clickScrollTrack(AppState& app, const HitArea& track);
+// A press at height y on a bar's track: on its thumb, the thumb is held (app.win.thumbGrab)
+// and true returned; elsewhere false.
+bool grabScrollThumb(AppState& app, const HitArea& track, int y);
+// The mouse at height y while a thumb is held: the list shows the rows whose thumb lies
+// nearest the thumb's new place. True when the first row shown changed.
+bool dragScrollThumb(AppState& app, int y);
 // A typed character for a focused order-form box; false when no box has the keys.
 bool tradingPanelChar(AppState& app, char32_t ch);
 // Backspace for a focused order-form box; false when no box has the keys.

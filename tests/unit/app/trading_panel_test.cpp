@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/app_state.h"
@@ -470,6 +471,118 @@ TEST(TradingPanel, GameScoresPage) {
 
 // The history and real-time trading windows lead to their accounts' records and back, by the
 // buttons painted in them; 训练成绩 belongs to the training tabs only.
+void fiftyDeals(Fixture& f) {
+  Account& a = f.app.trading.accounts[ModeHistory];
+  for (int i = 0; i < 50; ++i) {
+    Deal d;
+    d.code = "600000", d.name = "股票0", d.price = 10, d.qty = 100, d.amountCents = 100000, d.feeCents = 500;
+    d.date = 20240102, d.time = 600 + i;
+    a.deals.push_back(d);
+  }
+}
+
+// The thumb of a scroll bar as painted: the thumb-coloured fill inside the track.
+Rect paintedThumb(Fixture& f, const Rect& track) {
+  RecordingCanvas c(f.width, f.height);
+  onPaintPicture(f.app, c);
+  for (const Primitive& p : c.primitives())
+    if (p.kind == Primitive::FillRect && p.color == rgb(170, 174, 182) && p.rect.left == track.left &&
+        p.rect.top >= track.top && p.rect.bottom <= track.bottom)
+      return p.rect;
+  return Rect{};
+}
+
+// Every scroll bar of the trading window: a press on the thumb holds it (and does not page),
+// the list follows the mouse with the thumb staying under it, past the ends the first and last
+// pages, and after the release the mouse moves nothing; a press on the track below the thumb
+// pages down by the rows shown minus one.
+TEST(TradingPanel, ScrollBarThumbsFollowTheMouse) {
+  struct Case {
+    const char* what;
+    HitKind kind;
+    int w, h;
+    void (*setup)(Fixture&);
+  } cases[] = {
+      {"today's fills", HitKind::TradeListScroll, 1200, 740,
+       [](Fixture& f) {
+         fiftyDeals(f);
+         f.app.tradePanel.tradePage = PageTodayFills;
+       }},
+      {"the deals of the records page", HitKind::RecordsScroll, 1200, 740,
+       [](Fixture& f) {
+         fiftyDeals(f);
+         f.app.mode.tradeTab = TradeTab::TradeRecords;
+       }},
+      {"the finished games", HitKind::GameScoresScroll, 1200, 640,
+       [](Fixture& f) {
+         f.app.history.loaded = true;
+         f.app.history.records = twentyFiveGames();
+         f.app.mode.tradeTab = TradeTab::KlineTraining2;
+         f.app.tradePanel.gameScoresShown = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    c.setup(f);
+    f.paint(c.w, c.h);
+    const HitArea* area = f.find(c.kind);
+    ASSERT_NE(area, nullptr);
+    const Rect track = area->rect();
+    const int x = (track.left + track.right) / 2;
+    auto first = [&] {
+      PanelScrollBar bar;
+      EXPECT_TRUE(panelScrollBar(f.app, c.kind, bar));
+      return bar.first;
+    };
+    PanelScrollBar bar;
+    ASSERT_TRUE(panelScrollBar(f.app, c.kind, bar));
+    const int last = bar.count - bar.page;
+    ASSERT_GT(last, 1);
+    const Rect thumb = paintedThumb(f, track);
+    ASSERT_FALSE(thumb.empty());
+    ASSERT_EQ(thumb.top, track.top);
+    ASSERT_LT(thumb.bottom, track.bottom);
+
+    // Held 3 pixels below its top.
+    const int grip = thumb.top + 3;
+    EXPECT_TRUE(onLeftButtonDown(f.app, x, grip, 0).capture);
+    EXPECT_EQ(first(), 0) << "a press on the thumb does not page";
+    onMouseMove(f.app, x, track.bottom + 50);
+    f.paint();
+    EXPECT_EQ(first(), last);
+    EXPECT_EQ(paintedThumb(f, track).bottom, track.bottom);
+    // Half way down the travel: the thumb stays under the mouse (within one row's pixels).
+    const int travel = track.height() - thumb.height();
+    const int perRow = (travel + last - 1) / last;
+    onMouseMove(f.app, x, grip + travel / 2);
+    f.paint();
+    EXPECT_GT(first(), 0);
+    EXPECT_LT(first(), last);
+    EXPECT_LE(std::abs(paintedThumb(f, track).top + 3 - (grip + travel / 2)), perRow);
+    onMouseMove(f.app, x, track.top - 50);
+    EXPECT_EQ(first(), 0);
+    onMouseMove(f.app, x, grip + travel / 2);
+    const int held = first();
+    onLeftButtonUp(f.app, x, grip + travel / 2);
+    onMouseMove(f.app, x, track.bottom + 50);
+    EXPECT_EQ(first(), held) << "released, the mouse moves nothing";
+
+    // A lost capture ends the hold too.
+    scrollPanelTo(f.app, c.kind, 0);
+    f.paint();
+    onLeftButtonDown(f.app, x, grip, 0);
+    onCaptureLost(f.app);
+    onMouseMove(f.app, x, track.bottom + 50);
+    EXPECT_EQ(first(), 0);
+
+    // The track below the thumb: a page down.
+    onLeftButtonDown(f.app, x, track.bottom - 1, 0);
+    onLeftButtonUp(f.app, x, track.bottom - 1);
+    EXPECT_EQ(first(), std::min(last, std::max(1, bar.page - 1)));
+  }
+}
+
 TEST(TradingPanel, EveryTradingWindowLeadsToItsRecordsAndBack) {
   struct {
     TradeTab window, records;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,45 @@ TEST(TablePaint, ScrollBarWhileTheRowsDoNotFit) {
     EXPECT_EQ(areas[0].right, bar ? 286 : 300);
     EXPECT_EQ(areas.back().kind, bar ? HitKind::SubmitOrder : HitKind::QuoteRow);
   }
+}
+
+// Dragging the thumb: the row chosen for a thumb position is the one whose thumb lies nearest
+// it, every row can be reached, and positions past the track's ends give the first and last.
+TEST(TablePaint, ThumbDraggedToAPositionShowsTheNearestRow) {
+  struct Case {
+    int height, count, page, minThumb;
+  } cases[] = {
+      {170, 40, 10, 8},     // fewer rows than pixels of travel
+      {170, 19, 10, 8},     // a travel of many pixels per row
+      {170, 170, 10, 8},    // one row a pixel
+      {170, 10000, 10, 8},  // many rows a pixel: the least thumb
+      {100, 13, 4, 0},      // the function list's bar, no least height
+      {50, 400, 49, 8},     // one row more than a page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " " << c.count << " " << c.page);
+    const Rect track{286, 15, 300, 15 + c.height};
+    const int range = c.count - c.page;
+    auto topOf = [&](int first) { return scrollThumbRect(track, c.count, c.page, first, c.minThumb).top; };
+    const int travel = topOf(range) - track.top;
+    ASSERT_GT(travel, 0);
+    // Each row's own thumb position gives it back while rows have pixels of their own.
+    if (range <= travel) {
+      for (int f = 0; f <= range; ++f) ASSERT_EQ(scrollFirstAt(track, c.count, c.page, c.minThumb, topOf(f)), f);
+    }
+    // Every position: no row's thumb lies nearer.
+    for (int y = track.top; y <= track.top + travel; ++y) {
+      const int f = scrollFirstAt(track, c.count, c.page, c.minThumb, y);
+      ASSERT_GE(f, 0);
+      ASSERT_LE(f, range);
+      for (int g = 0; g <= range; ++g) ASSERT_LE(std::abs(topOf(f) - y), std::abs(topOf(g) - y)) << y << " " << g;
+    }
+    EXPECT_EQ(scrollFirstAt(track, c.count, c.page, c.minThumb, track.top - 40), 0);
+    EXPECT_EQ(scrollFirstAt(track, c.count, c.page, c.minThumb, track.bottom + 40), range);
+  }
+  // No travel: all rows fit, or the thumb fills the track.
+  EXPECT_EQ(scrollFirstAt(Rect{0, 0, 10, 100}, 5, 10, 8, 50), 0);
+  EXPECT_EQ(scrollFirstAt(Rect{0, 0, 10, 6}, 50, 10, 8, 3), 0);
 }
 
 TEST(TablePaint, AnEmptyTableSaysSo) {
