@@ -186,6 +186,7 @@ struct DialogInput {
   int wheel = 0;
   std::string text{};  // Char: the character, UTF-8
   Point screen{};      // the mouse in screen pixels (a drag follows it while the window moves)
+  Point origin{};      // the client area's top-left corner in screen pixels, as the input arrives
   unsigned mods = 0;   // KeyModifier flags held
 };
 

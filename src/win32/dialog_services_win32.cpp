@@ -41,6 +41,8 @@ void DialogUi::killTimer(TimerId id) { app_.killTimer(id); }
 bool DialogUi::setClipboardText(std::string_view text) { return app_.setClipboardText(text); }
 std::string DialogUi::clipboardText() { return app_.clipboardText(); }
 int DialogUi::popupMenu(const std::vector<MenuEntry>& entries, int x, int y) { return app_.popupMenu(entries, x, y); }
+// The menus above take the main window's client pixels: so do the points converted here.
+void DialogUi::clientToScreen(int& x, int& y) { app_.clientToScreen(x, y); }
 bool DialogUi::postToGui(std::function<void()> task) { return app_.postToGui(std::move(task)); }
 
 // ---- Win32DialogHost services ----

@@ -110,6 +110,9 @@ void timer(DialogWindow& w, int id) {
 
 void input(DialogWindow& w, DialogInput in) {
   if (w.finished) return;
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  in.origin = Point{int(origin.x), int(origin.y)};
   readFields(w);
   carryOut(w, dialogInput(w.d, in, w.env));
 }

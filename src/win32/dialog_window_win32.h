@@ -32,6 +32,7 @@ class DialogUi : public UiServices {
   bool setClipboardText(std::string_view text) override;
   std::string clipboardText() override;
   int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) override;
+  void clientToScreen(int& x, int& y) override;
   bool postToGui(std::function<void()> task) override;
 
  private:

@@ -1,7 +1,7 @@
 # The quick order ticket, the customer dialog and the funds dialog as a user reaches them: the
 # customer's name saved from 设置(S) into zor.cfg; on an instrument's intraday chart the right
-# button's menu (drawn by the program), 闪电买入 opening the ticket with the customer's name, a
-# price typed below the day's price and 买 入 entering a resting order; then 资金(Z) in the menu
+# button's menu (drawn by the program), 闪电买入 opening the ticket with the customer's name, its
+# display boxes' one-choice menus, a price typed below the day's price and 买 入 entering a resting order; then 资金(Z) in the menu
 # bar refusing "abc" and setting 2,000,000 for the history and training accounts: each baseline
 # moves with its cash, so neither profit nor score changes.
 gen="$ZOR_BUILD/tools/gen_market/gen_market.exe"
@@ -46,6 +46,21 @@ zc menu-click-text "$(echo "$items" | grep "闪电买入")"
 zc wait-class ZORBUYDLG 10 >/dev/null || fail "no quick order ticket"
 sleep 0.5
 shot ticket
+# Each display box offers its one choice in a menu; choosing it leaves the ticket as it was.
+for box in "120 94 深圳 0163058921" "120 143 限价委托"; do
+  read -r bx by btext <<<"$box"
+  zc dlg-click ZORBUYDLG "$bx" "$by"
+  wait_menu
+  [ "$by" != 94 ] || { sleep 0.3; shot holder-menu; }
+  expect_eq "$(zc menu-items | tr -d '\r')" "$btext" "the menu of the box at $bx,$by"
+  # Its item just under the box (whose bottom lies 10 pixels below the point clicked).
+  read -r tx ty _ <<<"$(zc dlg-rect ZORBUYDLG)"
+  item=$(zc q93 0)
+  ix=$((item / 65536)) iy=$((item % 65536))
+  [ "$ix" -ge $((tx + 81)) ] && [ "$ix" -le $((tx + 300)) ] && [ "$iy" -ge $((ty + by + 10)) ] &&
+    [ "$iy" -le $((ty + by + 40)) ] || fail "the item at $ix,$iy is not under the box (ticket at $tx,$ty)"
+  zc menu-click-text "$btext"
+done
 price=$(zc get-text ZORBUYDLG 2203 | tr -d '\r')
 max=$(zc get-text ZORBUYDLG 2206 | tr -d '\r')
 echo "ticket for $code at $price, at most $max shares"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/ui.h"
 
 namespace zor {
@@ -48,6 +49,7 @@ class TestUi : public UiServices {
   // Records the menu and chooses the entry whose text is `menuChoice` (0 when none is).
   int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) override {
     menus.push_back(entries);
+    menuPoints.push_back(Point{x, y});
     for (const MenuEntry& e : entries)
       if (e.id != 0 && e.text == menuChoice) return e.id;
     return 0;
@@ -61,7 +63,15 @@ class TestUi : public UiServices {
   std::set<int> armed;  // timers running now
   std::function<void()> whileBoxOpen;
   std::string clipboard;
+  // The main window's client area starts at this screen point.
+  void clientToScreen(int& x, int& y) override {
+    x += clientOrigin.x;
+    y += clientOrigin.y;
+  }
+  Point clientOrigin{};
+
   std::vector<std::vector<MenuEntry>> menus;  // every pop-up menu shown
+  std::vector<Point> menuPoints;              // ... and where, in the main window's client pixels
   std::string menuChoice;
 
   // Tasks handed over from other threads wait until the test runs them, as on the GUI thread.

@@ -312,6 +312,7 @@ void usage() {
       "  click KIND [INDEX] | dblclick KIND [INDEX] | clickxy X Y | rclickxy X Y | wheel X Y DELTA [ctrl]\n"
       "  menu-click POS   (a mouse click on an item of the open pop-up menu)\n"
       "  menu-click-text TEXT | menu-items   (the open pop-up menu's item of that text; its items)\n"
+      "  q93 POS   (the screen centre x * 65536 + y of item POS of the open pop-up menu, -1 none)\n"
       "  key VK|NAME|ctrl+KEY|alt+KEY | char TEXT | clipboard (its Unicode text)\n"
       "  wait q98 CODE VALUE [SECONDS] | wait q99 MASK VALUE [SECONDS] | wait text WHICH TEXT [SECONDS]\n"
       "  msgbox | wait-msgbox [SECONDS] | dismiss [ok|cancel|yes|no|ID]\n"
@@ -501,6 +502,11 @@ int run(const std::vector<std::string>& a) {
     if (!readText(h, int(number(a[1])), t))
       return fail("read text " + a[1] + " through WM_APP+94, 8 bytes a query: " + g_lastSendError + " after '" + t + "'");
     out(t);
+    return 0;
+  }
+  if (cmd == "q93" && need(1)) {
+    if (!query(h, QueryMenuItem, uint64_t(number(a[1])), 0, v)) return noAnswer(QueryMenuItem, number(a[1]), 0);
+    out(std::to_string(v));
     return 0;
   }
   if (cmd == "q96" && need(1)) {

@@ -1,6 +1,7 @@
 #include "app/ticket/quick_order.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -159,6 +160,34 @@ DialogReply onChange(AppState& app, QuickOrder& q, Dialog& d, int id) {
   return DialogReply{false, true, false};
 }
 
+// The two display boxes and the one choice each offers.
+std::string holderBoxText() { return std::string("深圳 ") + listHolderAccount("000001"); }
+
+struct DisplayBox {
+  Rect rect;
+  std::string text;
+};
+
+std::array<DisplayBox, 2> displayBoxes() { return {{{kHolderBox, holderBoxText()}, {kQuoteModeBox, kTicketQuoteModeText}}}; }
+
+// A press on a display box opens a pop-up menu under it with the box's text as its only entry;
+// choosing it keeps the text, so nothing changes either way.
+DialogReply onTicketInput(const DialogInput& in, DialogEnv& env) {
+  if (in.kind != DialogInput::LeftDown) return {};
+  for (const DisplayBox& box : displayBoxes()) {
+    if (!box.rect.contains(in.x, in.y)) continue;
+    // The menu takes the main window's client pixels: the box's corner on the screen (wherever
+    // the ticket has been dragged) less the main window's client origin.
+    int mainX = 0, mainY = 0;
+    env.ui.clientToScreen(mainX, mainY);
+    const int x = in.origin.x + box.rect.left - mainX;
+    const int y = in.origin.y + box.rect.bottom - mainY;
+    env.ui.popupMenu({MenuEntry{box.text, 1}}, x, y);
+    return {};
+  }
+  return {};
+}
+
 // A display box: its text and a drop arrow at its right end.
 void paintDisplayBox(Canvas& c, const Rect& r, std::string_view text) {
   c.fillRect(r, rgb(255, 255, 255));
@@ -184,8 +213,7 @@ void paintTicket(const QuickOrder& q, const Dialog& d, Canvas& c) {
   c.frameRect(Rect{kPriceFrame.left, kPriceFrame.top, kPriceFrame.right + 1, kPriceFrame.bottom + 1}, kBoxLine, 1);
   c.frameRect(Rect{kQtyFrame.left, kQtyFrame.top, kQtyFrame.right + 1, kQtyFrame.bottom + 1}, kBoxLine, 1);
   // The Shenzhen shareholder account, as the order lists show it for a Shenzhen code.
-  paintDisplayBox(c, kHolderBox, std::string("深圳 ") + listHolderAccount("000001"));
-  paintDisplayBox(c, kQuoteModeBox, kTicketQuoteModeText);
+  for (const DisplayBox& box : displayBoxes()) paintDisplayBox(c, box.rect, box.text);
   // The maximum's sunken edge: dark above and left, light below and right.
   if (const DialogField* m = d.field(FieldTicketMax)) {
     Rect r{m->rect.left - 1, m->rect.top - 1, m->rect.right + 1, m->rect.bottom + 1};
@@ -328,6 +356,7 @@ Dialog quickOrderSpec(AppState& app, QuickOrder& q, Point at) {
   d.paint = [&q](const Dialog& dlg, Canvas& c) { paintTicket(q, dlg, c); };
   d.onCommand = [&app, &q](Dialog& dlg, int id, DialogEnv& env) { return onCommand(app, q, dlg, id, env); };
   d.onChange = [&app, &q](Dialog& dlg, int id, DialogEnv&) { return onChange(app, q, dlg, id); };
+  d.onInput = [](Dialog&, const DialogInput& in, DialogEnv& env) { return onTicketInput(in, env); };
   d.cancelResult = d.failResult = 0;
   return d;
 }

@@ -268,6 +268,53 @@ TEST(QuickOrder, PaintsItsTitleAndDisplayBoxes) {
   }
 }
 
+// Either display box offers its text as the one choice of a pop-up menu under the box, in the
+// main window's client pixels wherever the ticket has been moved; choosing it changes nothing.
+TEST(QuickOrder, DisplayBoxesOfferTheirOneChoice) {
+  TicketFixture f;
+  f.ui.clientOrigin = Point{100, 50};
+  QuickOrder q = newQuickOrder(f.app, 0);
+  Dialog d = quickOrderSpec(f.app, q, Point{});
+  const Point ticket{700, 400};  // the ticket's client area on the screen
+  auto press = [&](int x, int y) {
+    DialogInput in;
+    in.kind = DialogInput::LeftDown;
+    in.x = x, in.y = y;
+    in.screen = Point{ticket.x + x + 300, ticket.y + y};  // a posted click: the mouse is elsewhere
+    in.origin = ticket;
+    return dialogInput(d, in, f.env);
+  };
+  struct {
+    Point at;
+    const char* text;
+    Point menu;  // the box's lower-left corner less the client origin
+  } boxes[] = {{{120, 94}, "深圳 0163058921", {681, 454}}, {{190, 140}, "限价委托", {681, 503}}};
+  for (const auto& b : boxes) {
+    f.ui.menus.clear();
+    f.ui.menuPoints.clear();
+    f.ui.menuChoice = b.text;
+    DialogReply r = press(b.at.x, b.at.y);
+    EXPECT_FALSE(r.close);
+    ASSERT_EQ(f.ui.menus.size(), 1u) << b.text;
+    ASSERT_EQ(f.ui.menus[0].size(), 1u);
+    EXPECT_EQ(f.ui.menus[0][0].text, b.text);
+    EXPECT_EQ(f.ui.menuPoints[0].x, b.menu.x);
+    EXPECT_EQ(f.ui.menuPoints[0].y, b.menu.y);
+    RecordingCanvas c(d.size.cx, d.size.cy);
+    paintDialog(d, c);
+    EXPECT_NE(c.findText(b.text), nullptr);
+  }
+  // Beside the boxes, and a release on them: no menu.
+  f.ui.menus.clear();
+  press(70, 94);
+  press(120, 120);
+  DialogInput up;
+  up.kind = DialogInput::LeftUp;
+  up.x = 120, up.y = 94;
+  dialogInput(d, up, f.env);
+  EXPECT_TRUE(f.ui.menus.empty());
+}
+
 TEST(QuickOrder, OpensNearTheMouseInsideTheScreen) {
   Size screen{1280, 800};
   struct Case {
