@@ -41,6 +41,16 @@ zc press ZORFMLMGR 4902
 expect_eq "$(zc wait-class ZORFMLEDIT 10)" "指标公式编辑器（修改）" "the editor"
 expect_eq "$(zc get-text ZORFMLEDIT 5031)" N1 "the first parameter"
 shot editor
+# 编辑操作 opens its menu at the mouse, over the editor's button row.
+zc click-id ZORFMLEDIT 5062
+wait_menu
+read -r ex ey ew eh _ <<<"$(zc dlg-rect ZORFMLEDIT)"
+item=$(zc q93 0)
+ix=$((item / 65536)) iy=$((item % 65536))
+[ "$ix" -ge "$ex" ] && [ "$ix" -le $((ex + ew)) ] && [ "$iy" -ge "$ey" ] && [ "$iy" -le $((ey + eh)) ] ||
+  fail "the edit menu's first item at $ix,$iy lies outside the editor ($ex,$ey ${ew}x$eh)"
+zc key esc
+sleep 0.3
 zc set-text ZORFMLEDIT 5034 5
 zc press ZORFMLEDIT 5073
 zc wait-class ZORTEXTWND 20 >/dev/null

@@ -393,11 +393,12 @@ DialogReply editMenu(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
   enum { Undo = 1, Cut, Copy, Paste, Delete, SelectAll };
   std::vector<MenuEntry> menu = {{"撤销\tCtrl+Z", Undo}, {}, {"剪切\tCtrl+X", Cut}, {"复制\tCtrl+C", Copy},
                                  {"粘贴\tCtrl+V", Paste}, {"删除选中", Delete}, {}, {"全选\tCtrl+A", SelectAll}};
-  // Under the 编辑操作 button, the editor being centred on the main window (whose client
-  // coordinates the menu takes).
-  const LastPainted& main = s.app->win.painted;
-  const Rect& button = d.field(EdEditMenu)->rect;
-  int x = (main.clientW - d.size.cx) / 2 + button.left, y = (main.clientH - d.size.cy) / 2 + button.bottom;
+  // At the mouse, wherever the editor has been moved; the menu takes the main window's client
+  // pixels.
+  const Point mouse = env.host.cursorPos();
+  int mainX = 0, mainY = 0;
+  env.ui.clientToScreen(mainX, mainY);
+  const int x = mouse.x - mainX, y = mouse.y - mainY;
   DialogField& src = *d.field(EdSource);
   switch (env.ui.popupMenu(menu, x, y)) {
     case Undo: undoEdit(src); break;

@@ -252,9 +252,15 @@ TEST(FormulaEditor, AidsAndErrorPlace) {
   undoEdit(*f.d.field(EdSource));
   EXPECT_EQ(f.d.text(EdSource), "X:A;");
 
-  // The edit menu works on the source box; a template goes in at the caret after a line feed.
+  // The edit menu opens at the mouse (in the main window's client pixels) and works on the
+  // source box; a template goes in at the caret after a line feed.
+  f.host.cursor = Point{900, 620};
+  f.ui.clientOrigin = Point{100, 40};
   f.ui.menuChoice = "全选\tCtrl+A";
   f.press(EdEditMenu);
+  ASSERT_EQ(f.ui.menuPoints.size(), 1u);
+  EXPECT_EQ(f.ui.menuPoints[0].x, 800);
+  EXPECT_EQ(f.ui.menuPoints[0].y, 580);
   EXPECT_EQ(selection(*f.d.field(EdSource)), (TextSelection{0, 4}));
   f.ui.menuChoice = "删除选中";
   f.press(EdEditMenu);
