@@ -213,14 +213,20 @@ DialogReply drawPanelInput(AppState& app, const DialogInput& in) {
       s.pressed = at;
       r.capture = true;
       return r;
-    case DialogInput::LeftUp:
+    case DialogInput::LeftUp: {
+      // An element acts when the button is released over the one it went down on.
+      const int pressed = s.pressed;
       s.pressed = -1;
       r.release = true;
-      if (at < 0) return r;
+      if (at < 0 || at != pressed) return r;
       pressDrawPanelElement(app, at, false);
       return DialogReply{false, false, true, 0, false, true};
+    }
     case DialogInput::LeftDouble:
       if (at > kPanelTool && at <= kPanelTool + kToolCount) {
+        // Chosen without toggling; the release that ends the double click must not toggle it
+        // off again, so nothing counts as pressed.
+        s.pressed = -1;
         pressDrawPanelElement(app, at, true);
         return clicked(app);
       }

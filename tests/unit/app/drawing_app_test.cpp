@@ -575,10 +575,20 @@ TEST(DrawPanel, ClicksActAtTheRelease) {
   click(line);
   EXPECT_EQ(f.query(QDrawingTool), 0);
   EXPECT_EQ(f.app.win.drawPanel.tool, line - kPanelTool);
-  // A double click chooses without toggling.
-  click(line);
-  input(DialogInput::LeftDouble, line);
+  // A double click chooses without toggling, the release that ends it included: the window
+  // reports press, release, the second press and a release.
+  for (bool chosenBefore : {false, true}) {
+    if (chosenBefore != (f.query(QDrawingTool) == line - kPanelTool)) click(line);
+    click(line);
+    input(DialogInput::LeftDouble, line);
+    input(DialogInput::LeftUp, line);
+    EXPECT_EQ(f.query(QDrawingTool), line - kPanelTool) << chosenBefore;
+  }
+  // A release over another element than the one pressed does nothing.
+  input(DialogInput::LeftDown, kPanelCategory + 2);
+  input(DialogInput::LeftUp, line);
   EXPECT_EQ(f.query(QDrawingTool), line - kPanelTool);
+  EXPECT_EQ(f.app.win.drawPanel.cat, 0);
   // A category tab shows its tools and deselects.
   click(kPanelCategory + 3);
   EXPECT_EQ(f.app.win.drawPanel.cat, 3);
