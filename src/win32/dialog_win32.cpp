@@ -74,7 +74,9 @@ void carryOut(DialogWindow& w, const DialogReply& r) {
   const DialogField* f = r.focus ? w.d.field(r.focus) : nullptr;
   if (HWND c = f && canFocus(*f) ? GetDlgItem(w.hwnd, r.focus) : nullptr) {
     SetFocus(c);
-    SendMessageW(c, EM_SETSEL, 0, -1);  // an edit's text selected, ready to be corrected
+    // A one-line edit's text selected, ready to be corrected; a multi-line edit keeps the
+    // selection the dialog gave it (the caret after an insertion, a compile error's place).
+    if (f->kind != FieldKind::MultiEdit) SendMessageW(c, EM_SETSEL, 0, -1);
   }
   if (!r.close) return;
   w.finished = true;

@@ -86,6 +86,7 @@ zc wait-text $D 2021 "选区：4-17「EMA(CLOSE,12)」"
 zc press $D 2020
 zc wait-text $D 2021 "已插入 MA(CLOSE,5)"
 expect_eq "$(first_line)" "DIF:MA(CLOSE,5)-EMA(CLOSE,26);" "the replaced selection"
+# The keyboard is back in the box with the caret after the new text, not the whole text selected.
 expect_eq "$(zc get-sel $D 2018)" "15 15" "the caret after the new text"
 zc key-to $D 2018 ctrl+z
 sleep 0.3

@@ -217,7 +217,8 @@ DialogReply command(Demo& demo, Dialog& d, int id, DialogEnv& env) {
       replaceSelection(source, "MA(CLOSE,5)");
       scrollToSelection(source);
       d.setText(kSelEcho, "已插入 MA(CLOSE,5)");
-      return refresh();
+      // The keyboard goes back to the source box, whose caret stays after the new text.
+      return DialogReply{false, true, false, kSource};
     case kStart: startProgress(demo); return refresh();
     case kPainted: d.setText(kPaintedEcho, strPrintf("画出的按钮：%d 次", ++demo.painted)); return refresh();
     case kDisabled: d.setText(kDisabledEcho, "禁用的按钮：被按下了"); return refresh();

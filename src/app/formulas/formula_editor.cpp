@@ -163,6 +163,9 @@ bool checkDefinition(const FormulaDef& def, const char* caption, DialogEnv& env)
   return true;
 }
 
+// After a compile error: the source box shows the selection at the error, with the keyboard.
+const DialogReply showError{false, true, false, EdSource};
+
 // Completes the parameters; on failure shows `title`'s box and selects the error.
 bool complete(Dialog& d, FormulaEditorState& s, FormulaDef& def, std::vector<std::string>& added, const char* title,
               const std::string& prefix, DialogEnv& env) {
@@ -186,7 +189,7 @@ DialogReply save(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
       env.ui.messageBox("已存在名为「" + def.name + "」的公式，要覆盖它吗？", kCaption, MsgQuestion | MsgYesNo) != ResultYes)
     return {};
   std::vector<std::string> added;
-  if (!complete(d, s, def, added, "公式编译失败", "公式无法通过校验：\n\n", env)) return {};
+  if (!complete(d, s, def, added, "公式编译失败", "公式无法通过校验：\n\n", env)) return showError;
   upsertUserFormula(s.app->formulas, def, env.ui);
   if (!s.isNew && !s.openedName.empty() && !equalsIgnoreCase(s.openedName, def.name) &&
       isUserFormula(s.app->formulas, s.openedName))
@@ -221,7 +224,7 @@ DialogReply saveAs(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
       env.ui.messageBox("已存在名为「" + def.name + "」的公式，要覆盖它吗？", kSaveAsCaption, MsgQuestion | MsgYesNo) != ResultYes)
     return {};
   std::vector<std::string> added;
-  if (!complete(d, s, def, added, kSaveAsCaption, "公式无法通过校验：\n\n", env)) return {};
+  if (!complete(d, s, def, added, kSaveAsCaption, "公式无法通过校验：\n\n", env)) return showError;
   upsertUserFormula(s.app->formulas, def, env.ui);
   s.isNew = false;
   s.openedName = def.name;
@@ -244,7 +247,7 @@ DialogReply testFormula(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
   if (!compileWithParamCompletion(source, params, editorScope(s, d.text(EdName)), added, error)) {
     env.ui.messageBox("公式编译失败：\n\n" + error, "测试公式", MsgWarning | MsgOk);
     selectErrorPosition(d, compileErrorPosition(source, params, editorScope(s, d.text(EdName))));
-    return DialogReply{false, true, false};
+    return showError;
   }
   std::string text = "公式测试通过。";
   if (!added.empty()) text += "\n\n注意：参数 " + joinNames(added) + " 尚未在参数表中声明，请补上后再保存。";

@@ -272,7 +272,9 @@ TEST(FormulaEditor, AidsAndErrorPlace) {
 
   // The compile error's character is selected: the full-width bracket counts as one byte.
   f.d.setText(EdSource, "X:MA（C,5)+?;");
-  f.press(EdTest);
+  DialogReply tested = f.press(EdTest);
+  EXPECT_TRUE(tested.refresh);  // the window shows the selection, in the source box
+  EXPECT_EQ(tested.focus, EdSource);
   EXPECT_EQ(f.box().caption, "测试公式");
   EXPECT_NE(f.box().text.find("无法识别的字符 '?'"), std::string::npos) << f.box().text;
   TextSelection sel = selection(*f.d.field(EdSource));
