@@ -18,6 +18,7 @@ enum MsgBox : unsigned {
   MsgOk = 0x00,
   MsgYesNo = 0x10,
   MsgOkCancel = 0x20,
+  MsgSecondDefault = 0x40,  // the second button (No, Cancel) is the one Enter presses
   MsgTopmost = 0x100,  // shown above every window (boxes of the loading phase)
 };
 

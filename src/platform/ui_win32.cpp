@@ -67,6 +67,7 @@ UINT messageBoxType(unsigned flags) {
   if (flags & MsgWarning) type |= MB_ICONWARNING;
   if (flags & MsgError) type |= MB_ICONERROR;
   if (flags & MsgQuestion) type |= MB_ICONQUESTION;
+  if (flags & MsgSecondDefault) type |= MB_DEFBUTTON2;
   if (flags & MsgTopmost) type |= MB_TOPMOST | MB_SETFOREGROUND;
   return type;
 }

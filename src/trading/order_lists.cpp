@@ -119,7 +119,8 @@ CancelOutcome cancelOrder(TradingState& s, UiServices& ui, const ListedOrder& ro
   std::string question = strPrintf(
       "确定要撤销这笔委托吗？\n\n  委托号：%lld\n  标的：%s %s\n  方向：%s\n  价格：%.2f\n  数量：%lld 股",
       (long long)o.orderNo, code.c_str(), name.c_str(), o.side == 0 ? "买入" : "卖出", o.price, (long long)o.qty);
-  if (ui.messageBox(question, "撤单确认", MsgQuestion | MsgYesNo) != ResultYes) {
+  // No is preselected: an Enter pressed by habit keeps the order.
+  if (ui.messageBox(question, "撤单确认", MsgQuestion | MsgYesNo | MsgSecondDefault) != ResultYes) {
     out.status = "已取消撤单操作";
     return out;
   }

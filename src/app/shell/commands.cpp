@@ -48,9 +48,12 @@ void oneKeyResetCommand(AppState& app) {
       "一键重置确认", MsgWarning | MsgYesNo);
   if (answer == ResultYes) {
     setStatus(app, oneKeyReset(app.trading));
-    // The lists lose their rows: no selection survives, and the form starts over as a buy.
+    // The lists lose their rows: no selection survives, the history pages' dates open up, and
+    // the form starts over as a buy.
     clearOrderForm(app.tradePanel.form);
     app.tradePanel.selectedHolding = app.tradePanel.selectedOrder = -1;
+    app.tradePanel.rangeFrom = app.tradePanel.rangeTo = 0;
+    app.tradePanel.tradeListTop = 0;
   }
 }
 

@@ -428,6 +428,8 @@ void cancelSelectedOrder(AppState& app) {
   const ListedOrder row = tp.list.orders[size_t(tp.selectedOrder)];
   const bool masked = !tp.list.maskedCode.empty() && sameCode(row.order.code, tp.list.maskedCode);
   CancelOutcome out = cancelOrder(app.trading, *app.ui, row, masked);
+  // A hidden cancelled row leaves the list: the highlight must not pass to the next order.
+  if (out.cancelled && tp.hideCancelled) tp.selectedOrder = -1;
   if (!out.status.empty()) setStatus(app, out.status);
 }
 

@@ -203,7 +203,8 @@ void paintOrderForm(const AppState& app, Canvas& c, const Rect& p, LastPainted& 
       const bool ask = row < 5;
       const int k = ask ? 5 - row : row - 4;  // level 1..5
       const double px = ask ? ref + k * step : ref - k * step;
-      const long vol = ask ? book.askVolume[k - 1] : book.bidVolume[k - 1];
+      // The 五 row carries slot 1, as the quote panel's book shows it.
+      const long vol = ask ? book.askVolume[row] : book.bidVolume[k - 1];
       const int y = T + 40 + row * 14 + (ask ? 0 : 4);
       c.text(430, y, strPrintf(ask ? "卖%s" : "买%s", digits[k - 1]), kBlack);
       c.textInRect(Rect{460, y, 520, y + 14}, formPriceText(px, r->code), priceColor(px), AlignRight);
@@ -461,7 +462,9 @@ void paintRecordsPage(const AppState& app, Canvas& c, const Rect& p, LastPainted
   const double pct = cost != 0 ? (mv - cost) / cost * 100 : 0;
   pair("盈亏:", strPrintf("%.1f%%", pct), pctColor(pct));
   if (training) {
-    const double ret = (cash + mv - 1000000) / 1000000 * 100;
+    // Against the account's baseline, which moves with cash set in the funds dialog.
+    const double base = a.baselineCents > 0 ? yuanOf(a.baselineCents) : yuanOf(kInitialCashCents);
+    const double ret = (cash + mv - base) / base * 100;
     pair("回报率:", strPrintf("%.1f%%", ret), pctColor(ret));
   }
 

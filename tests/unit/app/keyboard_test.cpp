@@ -336,8 +336,11 @@ TEST(SettingsCommands, TradeMarkersToggleAndTheOneKeyResetAsksFirst) {
   EXPECT_EQ(f.ui.boxes[0].caption, "一键重置确认");
   EXPECT_EQ(f.app.trading.accounts[ModeHistory].deals.size(), 1u);  // No keeps everything
 
+  f.app.tradePanel.rangeFrom = 20240101, f.app.tradePanel.rangeTo = 20240301;
   f.ui.answers = {ResultYes};
   runCommand(f.app, int(CommandId::OneKeyReset));
+  EXPECT_EQ(f.app.tradePanel.rangeFrom, 0);  // the history pages' dates open up
+  EXPECT_EQ(f.app.tradePanel.rangeTo, 0);
   EXPECT_TRUE(f.app.trading.accounts[ModeHistory].deals.empty());
   EXPECT_TRUE(f.app.trading.accounts[ModeLive].deals.empty());
   EXPECT_EQ(f.app.trading.accounts[ModeHistory].cashCents, 100000000);

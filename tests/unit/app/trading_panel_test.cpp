@@ -247,17 +247,23 @@ TEST(TradingPanel, RestingOrderListedCancelledByDoubleClickAndHidden) {
   EXPECT_EQ(f.app.trading.book.orders[0].qty, 100);
   EXPECT_EQ(f.app.trading.book.orders[0].status, OrderResting);
   EXPECT_TRUE(f.ui.boxes.empty());
+  f.click(HitKind::PriceBox);
+  f.type("9.40");
+  f.click(HitKind::SubmitOrder);
+  ASSERT_EQ(f.app.trading.book.orders.size(), 2u);
 
   f.click(HitKind(hitKindValue(HitKind::FunctionItemFirst) + 2));
-  EXPECT_EQ(f.query(QTradeListCount), 1);
+  EXPECT_EQ(f.query(QTradeListCount), 2);
   const HitArea* row = f.find(HitKind::OrderRow, 0);
   ASSERT_NE(row, nullptr);
   onLeftDoubleClick(f.app, row->left + 5, row->top + 5, 0);
   EXPECT_EQ(f.app.trading.book.orders[0].status, OrderCancelled);
+  EXPECT_EQ(f.ui.boxes.back().caption, "撤单确认");
   f.paint();
-  EXPECT_EQ(f.query(QTradeListCount), 0);  // hidden while "不展示撤单" is ticked
+  EXPECT_EQ(f.query(QTradeListCount), 1);  // hidden while "不展示撤单" is ticked
+  EXPECT_EQ(f.app.tradePanel.selectedOrder, -1) << "the highlight did not pass to the next order";
   f.click(HitKind::HideCancelledBox);
-  EXPECT_EQ(f.query(QTradeListCount), 1);
+  EXPECT_EQ(f.query(QTradeListCount), 2);
 }
 
 TEST(TradingPanel, SubmitWithoutInstrumentAsksForOne) {
@@ -580,6 +586,47 @@ TEST(TradingPanel, ScrollBarThumbsFollowTheMouse) {
     onLeftButtonDown(f.app, x, track.bottom - 1, 0);
     onLeftButtonUp(f.app, x, track.bottom - 1);
     EXPECT_EQ(first(), std::min(last, std::max(1, bar.page - 1)));
+  }
+}
+
+// The order form's book and the quote panel's book are the same book: their ask volumes read
+// the same from the 五 row down to the 一 row (the 五 row carries the first slot).
+TEST(TradingPanel, TheFormsBookAgreesWithTheQuotePanel) {
+  Fixture f;
+  f.app.tradePanel.form.codeText = "600000";
+  RecordingCanvas c(1600, 900);
+  f.width = 1600, f.height = 900;
+  onPaintPicture(f.app, c);
+  std::vector<std::string> form, panel;
+  for (const Primitive& p : c.primitives()) {
+    if (p.kind != Primitive::Text) continue;
+    if (p.color == rgb(0, 0, 220) && p.rect.left >= 500 && p.rect.right <= 580) form.push_back(p.text);
+    if (p.color == rgb(192, 192, 0) && panel.size() < 5) panel.push_back(p.text);
+  }
+  ASSERT_EQ(form.size(), 5u);
+  ASSERT_EQ(panel.size(), 5u);
+  EXPECT_EQ(form, panel);
+}
+
+// The training records' return is measured from the account's baseline: cash set to two
+// million in the funds dialog is no gain.
+TEST(TradingPanel, TrainingReturnFromTheBaseline) {
+  struct {
+    int64_t baseline, cash;
+    const char* shown;
+  } cases[] = {{100000000, 100000000, "0.0%"}, {200000000, 200000000, "0.0%"}, {200000000, 220000000, "10.0%"}};
+  for (const auto& k : cases) {
+    Fixture f;
+    Account& a = f.app.trading.accounts[ModeTraining];
+    a.baselineCents = k.baseline;
+    a.cashCents = k.cash;
+    f.app.mode.tradeTab = TradeTab::KlineTraining2;
+    RecordingCanvas c(1200, 740);
+    onPaintPicture(f.app, c);
+    const std::vector<std::string> texts = c.texts();
+    const size_t label = indexOf(texts, "回报率:");
+    ASSERT_LT(label + 1, texts.size());
+    EXPECT_EQ(texts[label + 1], k.shown) << k.baseline << " " << k.cash;
   }
 }
 

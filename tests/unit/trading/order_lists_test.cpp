@@ -116,6 +116,9 @@ TEST(CancelOrder, AsksAndChecksAgain) {
       EXPECT_EQ(b.ui.boxes[0].text, c.box);
     }
     EXPECT_EQ(b.ui.boxes[0].caption, c.row == 0 && !c.fromDeals ? "撤单确认" : "无法撤销");
+    if (b.ui.boxes[0].caption == "撤单确认") {
+      EXPECT_TRUE(b.ui.boxes[0].flags & MsgSecondDefault) << "No is preselected";
+    }
     int want = c.cancelled ? OrderCancelled : (c.filledMeanwhile || c.row == 1) ? OrderFilled : OrderResting;
     EXPECT_EQ(b.s.book.orders[c.row].status, want);
     EXPECT_EQ(fileExists(b.dir.file("trade_orders.dat")), c.cancelled);
