@@ -101,8 +101,7 @@ bool deleteUserFormula(FormulaStore& store, std::string_view name, UiServices& u
   size_t index = 0;
   if (!findMutable(store, name, &index)) return false;
   store.formulas.erase(store.formulas.begin() + ptrdiff_t(index));
-  saveUserFormulas(store, ui);
-  return true;
+  return saveUserFormulas(store, ui);
 }
 
 bool moveUserFormula(FormulaStore& store, std::string_view name, bool up, UiServices& ui) {
@@ -154,8 +153,7 @@ bool toggleFavouriteFormula(FormulaStore& store, std::string_view name, UiServic
   FormulaDef copy = *found;
   copy.favourite = !copy.favourite;
   nowFavourite = copy.favourite;
-  upsertUserFormula(store, copy, ui);
-  return true;
+  return upsertUserFormula(store, copy, ui);
 }
 
 bool exportFormulas(const std::vector<FormulaDef>& list, const std::string& path) {

@@ -72,7 +72,8 @@ bool upsertUserFormula(FormulaStore& store, const FormulaDef& def, UiServices& u
 void putUserFormula(FormulaStore& store, const FormulaDef& def);
 
 // Removes the first user formula of that name, keeping the others' order, and saves. True
-// when a formula was removed.
+// when a formula was removed and saved; false when there was none, or when the save failed
+// (reported; the formula stays removed for this run).
 bool deleteUserFormula(FormulaStore& store, std::string_view name, UiServices& ui);
 
 // Swaps the first user formula of that name with its neighbour before (up) or after it and
@@ -91,7 +92,8 @@ bool renameUserFormula(FormulaStore& store, std::string_view oldName, std::strin
 
 // The formula manager's "加入常用": takes findFormula(name), inverts its favourite mark and
 // stores the copy as a user formula (a built-in thus becomes a user formula of the same name).
-// False when there is no such formula; nowFavourite receives the new mark.
+// False when there is no such formula, or when the save failed (reported; the new mark holds
+// for this run); nowFavourite receives the new mark.
 bool toggleFavouriteFormula(FormulaStore& store, std::string_view name, UiServices& ui, bool& nowFavourite);
 
 // Writes the blocks of `list` to `path`, replacing the file; false when it could not be

@@ -92,7 +92,8 @@ void storePage(const Dialog& d, FormulaEditorState& s) {
       p = FormulaParam{};
       continue;
     }
-    p.name = cutUtf8(name, kParamNameMax);
+    // Kept whole: a name too long is refused when the formula is stored, never cut short.
+    p.name = name;
     p.minimum = boxNumber(d.text(cell(r, 1)));
     p.maximum = boxNumber(d.text(cell(r, 2)));
     p.defaultValue = boxNumber(d.text(cell(r, 3)));
@@ -190,7 +191,11 @@ DialogReply save(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
     return {};
   std::vector<std::string> added;
   if (!complete(d, s, def, added, "公式编译失败", "公式无法通过校验：\n\n", env)) return showError;
-  upsertUserFormula(s.app->formulas, def, env.ui);
+  // A failed save has been reported; the editor stays open with the formula, for another try.
+  if (!upsertUserFormula(s.app->formulas, def, env.ui)) {
+    s.app->ui->requestRepaint();
+    return {};
+  }
   if (!s.isNew && !s.openedName.empty() && !equalsIgnoreCase(s.openedName, def.name) &&
       isUserFormula(s.app->formulas, s.openedName))
     deleteUserFormula(s.app->formulas, s.openedName, env.ui);
@@ -225,7 +230,10 @@ DialogReply saveAs(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
     return {};
   std::vector<std::string> added;
   if (!complete(d, s, def, added, kSaveAsCaption, "公式无法通过校验：\n\n", env)) return showError;
-  upsertUserFormula(s.app->formulas, def, env.ui);
+  if (!upsertUserFormula(s.app->formulas, def, env.ui)) {
+    s.app->ui->requestRepaint();
+    return {};
+  }
   s.isNew = false;
   s.openedName = def.name;
   s.storedPassword = def.password;

@@ -126,8 +126,9 @@ DialogReply command(Dialog& d, ManagerState& s, int id, DialogEnv& env) {
     case MgrFavourite: {
       if (!picked) return box(env, kPickFirst, "加入常用"), DialogReply{};
       bool now = false;
-      if (!toggleFavouriteFormula(store, name, ui, now)) return {};
+      const bool saved = toggleFavouriteFormula(store, name, ui, now);
       refill(d, s);
+      if (!saved) return refreshed();  // the failure has been reported: no confirmation
       box(env,
           now ? "已把「" + name + "」加入常用。\n\n「选择指标」窗口里会多出一个「常用指标」分组，PC 上安装的公式管理器里也会用 ★ 标出。"
               : "已把「" + name + "」从常用里移除。",
@@ -162,7 +163,7 @@ DialogReply command(Dialog& d, ManagerState& s, int id, DialogEnv& env) {
       refill(d, s);
       return refreshed();
     }
-    case MgrRestore:
+    case MgrRestore: {
       if (!picked) return box(env, kChooseFirst, "公式恢复"), DialogReply{};
       if (!isUserFormula(store, name)) {
         box(env, "「" + name + "」是系统公式，本来就是缺省状态，无需恢复。", "公式恢复", MsgInfo | MsgOk);
@@ -171,10 +172,11 @@ DialogReply command(Dialog& d, ManagerState& s, int id, DialogEnv& env) {
       if (ui.messageBox("要把「" + name + "」恢复成系统缺省吗？\n\n这会删除你自己修改过的那份（包括参数、密码、常用标记），恢复成出厂的系统公式。",
                         "公式恢复", MsgQuestion | MsgYesNo) != ResultYes)
         return {};
-      deleteUserFormula(store, name, ui);
+      const bool restored = deleteUserFormula(store, name, ui);
       refill(d, s);
-      box(env, "已恢复成系统缺省。", "公式恢复", MsgInfo | MsgOk);
+      if (restored) box(env, "已恢复成系统缺省。", "公式恢复", MsgInfo | MsgOk);
       return refreshed();
+    }
     default: box(env, "该功能暂未开放。", "提示"); return {};
   }
 }

@@ -198,8 +198,8 @@ TEST(FormulaEditor, SaveRules) {
     EXPECT_FALSE(f.press(c.button).close) << c.message;
     EXPECT_EQ(f.box().text.rfind(c.message, 0), 0u) << f.box().text;
   }
-  // A parameter name that is no identifier.
-  for (const char* bad : {"1N", "N,2"}) {
+  // A parameter name that is no identifier, or longer than 23 bytes: refused whole.
+  for (const char* bad : {"1N", "N,2", "ABCDEFGHIJKLMNOPQRSTUVWX" /* 24 bytes */, "长参数名称八个汉字"}) {
     f.openStored("AA");
     f.d.setText(EdCellFirst, bad);
     f.press(EdOk);
@@ -232,6 +232,26 @@ TEST(FormulaEditor, SaveRules) {
   EXPECT_EQ(f.box().text, "已另存为「MACD」。");
   EXPECT_TRUE(isUserFormula(f.app.formulas, "MACD"));
   EXPECT_EQ(f.state->openedName, "MACD");
+}
+
+// A save the file refuses is reported and never followed by a success: 确 定 keeps the editor
+// open, 另存为 keeps it on the formula it had.
+TEST(FormulaEditor, AFailedSaveIsNoSuccess) {
+  Fixture f;
+  putUserFormula(f.app.formulas, formula("AA"));
+  f.app.formulas.path = f.dir.file("no such folder/userformula.txt");
+  for (int button : {EdOk, EdSaveAs}) {
+    SCOPED_TRACE(button);
+    f.openStored("AA");
+    f.d.setText(EdName, button == EdOk ? "AB" : "AC");  // the first try's AB is in memory now
+    f.d.setText(EdSource, "X:C;");
+    f.ui.boxes.clear();
+    EXPECT_FALSE(f.press(button).close);
+    ASSERT_EQ(f.ui.boxes.size(), 1u) << f.ui.boxes.front().text;
+    EXPECT_EQ(f.box().text, "公式保存失败：无法写入 userformula.txt。");
+    EXPECT_EQ(f.state->openedName, "AA");
+    EXPECT_TRUE(isUserFormula(f.app.formulas, "AA")) << "the old one is not removed";
+  }
 }
 
 TEST(FormulaEditor, AidsAndErrorPlace) {

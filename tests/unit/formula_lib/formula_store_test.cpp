@@ -246,6 +246,13 @@ TEST_F(StoreFixture, FailedSaveWarnsAndKeepsTheChangeInMemory) {
   EXPECT_EQ(ui.boxes[0].caption, "保存公式");
   EXPECT_TRUE(ui.boxes[0].flags & MsgWarning);
   EXPECT_EQ(namesOf(store), "A");
+  // Removing it and marking it: the change holds for the run, the answer says it was not saved.
+  bool fav = false;
+  EXPECT_FALSE(toggleFavouriteFormula(store, "A", ui, fav));
+  EXPECT_TRUE(fav);
+  EXPECT_FALSE(deleteUserFormula(store, "A", ui));
+  EXPECT_EQ(namesOf(store), "");
+  EXPECT_EQ(ui.boxes.size(), 3u);
 }
 
 TEST_F(StoreFixture, FailedSaveLeavesTheOldFileIntact) {
