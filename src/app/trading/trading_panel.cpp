@@ -231,7 +231,12 @@ void paintHoldings(const AppState& app, Canvas& c, const Rect& area, LastPainted
   const std::string masked = maskedCodeOf(app);
   static const std::vector<const char*> headers(std::begin(kHoldingHeaders), std::end(kHoldingHeaders));
   static const std::vector<int> lefts(std::begin(kHoldingLefts), std::end(kHoldingLefts));
+  // Numbers right-aligned; the code in bold Arial; the name and the exchange's name are text.
+  static const Font codeFont{"Arial", 12, true};
   std::vector<TableColumn> cols = columnsOf(headers, lefts);
+  for (size_t i = 0; i < cols.size(); ++i)
+    cols[i].align = i >= 2 && cols[i].header != "交易所名称" ? CellAlign::Right : CellAlign::Left;
+  cols[0].font = &codeFont;
   TableStyle s = listStyle(HitKind::HoldingRow, HitKind::None, kHoldingHeaderHeight);
   s.emptyText = {};
   TableLayout l = layoutTable(s, area, cols, int(acct.positions.size()), 0);

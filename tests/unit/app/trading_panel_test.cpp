@@ -630,6 +630,28 @@ TEST(TradingPanel, TrainingReturnFromTheBaseline) {
   }
 }
 
+// The holdings table: numbers right-aligned, the exchange's name as text, the code in bold Arial.
+TEST(TradingPanel, HoldingsCellsAlignByWhatTheyHold) {
+  Fixture f;
+  Position p;
+  p.market = 1, p.code = "sh600000", p.name = "股票0", p.qty = 300, p.avgCost = 9.5;
+  f.app.trading.accounts[ModeHistory].positions.push_back(p);
+  RecordingCanvas c(1920, 1040);
+  onPaintPicture(f.app, c);
+  struct {
+    const char* text;
+    unsigned align;
+  } cells[] = {{"600000", AlignLeft}, {"股票0", AlignLeft}, {"300.00", AlignRight}, {"9.5000", AlignRight}, {"上海", AlignLeft}};
+  for (const auto& cell : cells) {
+    const Primitive* t = c.findText(cell.text);
+    ASSERT_NE(t, nullptr) << cell.text;
+    EXPECT_EQ(t->align & (AlignLeft | AlignRight), cell.align) << cell.text;
+  }
+  EXPECT_TRUE(std::any_of(c.primitives().begin(), c.primitives().end(), [](const Primitive& t) {
+    return t.kind == Primitive::Text && t.text == "600000" && t.font == Font{"Arial", 12, true};
+  }));
+}
+
 TEST(TradingPanel, EveryTradingWindowLeadsToItsRecordsAndBack) {
   struct {
     TradeTab window, records;
