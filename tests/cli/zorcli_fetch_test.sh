@@ -16,11 +16,14 @@ cleanup() {
 trap cleanup EXIT
 "$gen" --out "$work/m" --count 12 --years 10 --minute-days 5 >/dev/null
 
-"$server" --dat "$work/m/dat" --log "$work/server.log" >"$work/server.out" 2>&1 &
+# The file exists before the server starts: the background job's redirection is made in the
+# child, which may not have run yet when the loop below first reads it.
+: >"$work/server.out"
+"$server" --dat "$work/m/dat" --log "$work/server.log" >>"$work/server.out" 2>&1 &
 pid=$!
 port=""
 for _ in $(seq 50); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.out")
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.out" || true)
   [ -n "$port" ] && break
   sleep 0.1
 done
