@@ -314,8 +314,8 @@ TEST(TradingPanel, ExportThroughTheSaveDialog) {
   EXPECT_EQ(f.ui.boxes.size(), 2u);
 }
 
-TEST(TradingPanel, PagingAndTheWheelStayInsideTheList) {
-  Fixture f;
+// Fifty fills of one instrument today in the history account.
+void fiftyDeals(Fixture& f) {
   Account& a = f.app.trading.accounts[ModeHistory];
   for (int i = 0; i < 50; ++i) {
     Deal d;
@@ -323,6 +323,11 @@ TEST(TradingPanel, PagingAndTheWheelStayInsideTheList) {
     d.date = 20240102, d.time = 600 + i;
     a.deals.push_back(d);
   }
+}
+
+TEST(TradingPanel, PagingAndTheWheelStayInsideTheList) {
+  Fixture f;
+  fiftyDeals(f);
   f.app.tradePanel.tradePage = PageTodayFills;
   f.paint(1200, 740);
   const int rows = f.app.tradePanel.listRows;
@@ -477,16 +482,6 @@ TEST(TradingPanel, GameScoresPage) {
 
 // The history and real-time trading windows lead to their accounts' records and back, by the
 // buttons painted in them; 训练成绩 belongs to the training tabs only.
-void fiftyDeals(Fixture& f) {
-  Account& a = f.app.trading.accounts[ModeHistory];
-  for (int i = 0; i < 50; ++i) {
-    Deal d;
-    d.code = "600000", d.name = "股票0", d.price = 10, d.qty = 100, d.amountCents = 100000, d.feeCents = 500;
-    d.date = 20240102, d.time = 600 + i;
-    a.deals.push_back(d);
-  }
-}
-
 // The thumb of a scroll bar as painted: the thumb-coloured fill inside the track.
 Rect paintedThumb(Fixture& f, const Rect& track) {
   RecordingCanvas c(f.width, f.height);
