@@ -70,6 +70,12 @@ class UiServices {
   virtual int popupMenu(const std::vector<MenuEntry>& entries, int x, int y) { return 0; }
   // A client point of the main window in screen pixels (pop-ups anchored at a painted box).
   virtual void clientToScreen(int& x, int& y) {}
+  // popupMenu with its corner at a screen point (a point in another window than the main one).
+  int popupMenuAtScreen(const std::vector<MenuEntry>& entries, int screenX, int screenY) {
+    int originX = 0, originY = 0;
+    clientToScreen(originX, originY);
+    return popupMenu(entries, screenX - originX, screenY - originY);
+  }
   // Runs `task` on the GUI thread soon; callable from any thread, so that a worker hands its
   // result to the windows. False when it cannot be delivered: the task is dropped unrun.
   virtual bool postToGui(std::function<void()> task) { return false; }

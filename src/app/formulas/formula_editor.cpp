@@ -404,14 +404,10 @@ DialogReply editMenu(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
   enum { Undo = 1, Cut, Copy, Paste, Delete, SelectAll };
   std::vector<MenuEntry> menu = {{"撤销\tCtrl+Z", Undo}, {}, {"剪切\tCtrl+X", Cut}, {"复制\tCtrl+C", Copy},
                                  {"粘贴\tCtrl+V", Paste}, {"删除选中", Delete}, {}, {"全选\tCtrl+A", SelectAll}};
-  // At the mouse, wherever the editor has been moved; the menu takes the main window's client
-  // pixels.
+  // At the mouse, wherever the editor has been moved.
   const Point mouse = env.host.cursorPos();
-  int mainX = 0, mainY = 0;
-  env.ui.clientToScreen(mainX, mainY);
-  const int x = mouse.x - mainX, y = mouse.y - mainY;
   DialogField& src = *d.field(EdSource);
-  switch (env.ui.popupMenu(menu, x, y)) {
+  switch (env.ui.popupMenuAtScreen(menu, mouse.x, mouse.y)) {
     case Undo: undoEdit(src); break;
     case Cut:
       env.ui.setClipboardText(selectedText(src));

@@ -176,13 +176,8 @@ DialogReply onTicketInput(const DialogInput& in, DialogEnv& env) {
   if (in.kind != DialogInput::LeftDown) return {};
   for (const DisplayBox& box : displayBoxes()) {
     if (!box.rect.contains(in.x, in.y)) continue;
-    // The menu takes the main window's client pixels: the box's corner on the screen (wherever
-    // the ticket has been dragged) less the main window's client origin.
-    int mainX = 0, mainY = 0;
-    env.ui.clientToScreen(mainX, mainY);
-    const int x = in.origin.x + box.rect.left - mainX;
-    const int y = in.origin.y + box.rect.bottom - mainY;
-    env.ui.popupMenu({MenuEntry{box.text, 1}}, x, y);
+    // Under the box's corner on the screen, wherever the ticket has been dragged.
+    env.ui.popupMenuAtScreen({MenuEntry{box.text, 1}}, in.origin.x + box.rect.left, in.origin.y + box.rect.bottom);
     return {};
   }
   return {};

@@ -295,11 +295,21 @@ void scrollPanelTo(AppState& app, HitKind kind, int first) {
   }
 }
 
+namespace {
+
+// The bar of a painted track and its thumb where the paint put it; false without a bar.
+bool barAndThumb(const AppState& app, const HitArea& track, PanelScrollBar& bar, Rect& thumb) {
+  if (!panelScrollBar(app, track.kind, bar)) return false;
+  thumb = scrollThumbRect(track.rect(), bar.count, bar.page, bar.first, bar.minThumb);
+  return true;
+}
+
+}  // namespace
+
 bool grabScrollThumb(AppState& app, const HitArea& track, int y) {
   PanelScrollBar bar;
-  if (!panelScrollBar(app, track.kind, bar)) return false;
-  const Rect thumb = scrollThumbRect(track.rect(), bar.count, bar.page, bar.first, bar.minThumb);
-  if (y < thumb.top || y >= thumb.bottom) return false;
+  Rect thumb;
+  if (!barAndThumb(app, track, bar, thumb) || y < thumb.top || y >= thumb.bottom) return false;
   app.win.thumbGrab = ThumbGrab{track.kind, track.rect(), y - thumb.top};
   return true;
 }
@@ -318,8 +328,8 @@ void clickScrollTrack(AppState& app, const HitArea& track) {
   // Pages by the rows shown minus one (at least one): above the thumb up, below it down; a
   // click on the thumb itself is the start of a drag, not a page.
   PanelScrollBar bar;
-  if (!panelScrollBar(app, track.kind, bar)) return;
-  const Rect thumb = scrollThumbRect(track.rect(), bar.count, bar.page, bar.first, bar.minThumb);
+  Rect thumb;
+  if (!barAndThumb(app, track, bar, thumb)) return;
   const int y = app.win.mouseY;
   if (y >= thumb.top && y < thumb.bottom) return;
   const int step = std::max(1, bar.page - 1);
