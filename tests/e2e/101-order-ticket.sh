@@ -23,8 +23,8 @@ zc set-text ZORCUSTCLS 2301 "张三"
 zc set-text ZORCUSTCLS 2302 ""
 zc press ZORCUSTCLS 2303
 zc gone-class ZORCUSTCLS 5
-grep -q "^USER_NAME=张三" "$d/zor.cfg" || fail "zor.cfg lacks the customer name: $(cat "$d/zor.cfg")"
-grep -q "^USER_ACCT=6602130418" "$d/zor.cfg" || fail "an empty account did not store the default"
+wait_line "$d/zor.cfg" USER_NAME=张三
+wait_line "$d/zor.cfg" USER_ACCT=6602130418  # an empty account stores the default
 
 # ---- the intraday chart's menu and the ticket ----
 zc click 6 3

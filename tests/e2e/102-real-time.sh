@@ -70,7 +70,7 @@ expect_eq "$(zc q98 31)" 1 "liveOK"
 expect_eq "$(zc q98 75)" 0 "real-time mode"
 expect_eq "$(zc q98 11)" 4 "tab 4"
 expect_eq "$(zc q98 30)" -1 "no live instrument yet"
-grep -q "^SERVER=127.0.0.1:$QS_PORT\$" "$d/zor.cfg" || fail "zor.cfg lacks the server: $(grep SERVER "$d/zor.cfg")"
+wait_line "$d/zor.cfg" "SERVER=127.0.0.1:$QS_PORT"
 
 # The code typed into the real-time row, then Enter.
 expect_eq "$(zc q96 7)" 1 "the real-time code field"

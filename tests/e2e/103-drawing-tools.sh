@@ -31,7 +31,7 @@ field() { sed -n "${1}p" "$file" | awk -v n="$2" '{print $n}'; }
 zc key f9
 zc wait q98 85 1 5
 zc wait-class ZORDRAWBAR 5 >/dev/null
-expect_in "$d/zor_trace.log" "drawPanel shown cat=0 tool=0"
+wait_in "$d/zor_trace.log" "drawPanel shown cat=0 tool=0" 5
 zc dlg-click ZORDRAWBAR 98 37   # the first tool button of 直线类
 zc wait q98 24 1 5
 sleep 0.5

@@ -24,7 +24,7 @@ settings_item() {
 
 # ---- 涨跌停限制 ----
 settings_item 涨跌停限制
-grep -q '^PRICE_LIMIT=1' "$d/zor.cfg" || fail "zor.cfg lacks PRICE_LIMIT=1: $(cat "$d/zor.cfg")"
+wait_line "$d/zor.cfg" PRICE_LIMIT=1
 zc click 6 3
 zc wait q98 12 3 5
 zc key f12
@@ -50,7 +50,7 @@ expect_eq "$(zc q98 6)" 0 "no deal booked under the rule"
 expect_eq "$(zc q98 10)" 0 "no order resting under the rule"
 
 settings_item 涨跌停限制
-grep -q '^PRICE_LIMIT=0' "$d/zor.cfg" || fail "zor.cfg lacks PRICE_LIMIT=0: $(cat "$d/zor.cfg")"
+wait_line "$d/zor.cfg" PRICE_LIMIT=0
 buy_at "$high"
 zc wait q98 6 1 5
 expect_eq "$(zc q98 10)" 0 "the order filled, nothing rests"
@@ -66,7 +66,7 @@ expect_eq "$(zc get-value ZORPOOLCLS 2402)" 1 "创业板 box"
 shot pool-dialog
 zc press ZORPOOLCLS 2410
 zc gone-class ZORPOOLCLS 5
-grep -q '^POOL_BOARDS=2$' "$d/zor.cfg" || fail "zor.cfg lacks POOL_BOARDS=2: $(cat "$d/zor.cfg")"
+wait_line "$d/zor.cfg" POOL_BOARDS=2
 
 # pick_random_game: 训练模式(M), K线训练 in the mode panel, the 60-day card of the days picker
 # (a random game, as the code field is empty).
@@ -109,7 +109,7 @@ zc click-id ZORPOOLCLS 2407
 zc set-text ZORPOOLCLS 2408 codes.txt
 zc press ZORPOOLCLS 2410
 zc gone-class ZORPOOLCLS 5
-grep -q '^POOL_USE_LIST=1' "$d/zor.cfg" || fail "zor.cfg lacks POOL_USE_LIST=1: $(cat "$d/zor.cfg")"
+wait_line "$d/zor.cfg" POOL_USE_LIST=1
 for g in 1 2 3; do
   code=$(game)
   echo "list game $g: $code"

@@ -34,7 +34,7 @@ zc wait-class ZORCFGCLS 2 >/dev/null || fail "the dialog closed after a refusal"
 zc set-text ZORCFGCLS 1001 'demo\dat'
 zc press ZORCFGCLS 1005
 zc gone-class ZORCFGCLS 10
-expect_in "$d/zor.cfg" 'DAT_DIR=demo\dat'
+wait_in "$d/zor.cfg" 'DAT_DIR=demo\dat' 10
 expect_in "$d/zor.cfg" "DATAMODE=2"
 
 expect_eq "$(zc wait-class ZORMODESEL 60)" "请选择模式" "mode panel"

@@ -34,7 +34,7 @@ expect_eq "$(zc q98 12)" 0 "curIdx (query 12)"
 expect_eq "$(zc q98 30)" -1 "liveStockIdx (query 30)"
 expect_eq "$(zc q98 16)" -1 "train.stockIdx (query 16)"
 expect_eq "$(zc q98 60)" -1 "replayStockIdx (query 60)"
-expect_in "$d/zor.cfg" 'DAT_DIR=small\dat'
+wait_in "$d/zor.cfg" 'DAT_DIR=small\dat' 10
 sleep 0.5
 shot rebuilt
 zc close

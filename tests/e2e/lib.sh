@@ -113,6 +113,17 @@ wait_in() {
   fail "$1 lacks '$2' after ${3:-10} s"
 }
 
+# wait_line FILE LINE [SECONDS]: waits until FILE holds LINE as a whole line. The program
+# writes its files when it handles the posted input, later than the step that posted it.
+wait_line() {
+  local i
+  for ((i = 0; i < ${3:-10} * 10; i++)); do
+    grep -qxF -- "$2" "$1" 2>/dev/null && { echo "ok: $(basename "$1") holds the line '$2'"; return 0; }
+    sleep 0.1
+  done
+  fail "$1 lacks the line '$2' after ${3:-10} s: $(cat "$1" 2>/dev/null)"
+}
+
 # The program handles posted input in its own time, later on a loaded machine: a step reads
 # its effect by waiting for it, never after a fixed sleep.
 
