@@ -40,7 +40,16 @@ void paintTextField(Canvas& c, const TextFieldStyle& s, const TextFieldView& f, 
   if (s.font) c.setFont(*s.font);
   c.fillRect(f.rect, f.focused ? s.focusedFill : s.fill);
   c.frameRect(f.rect, s.frame, 1);
-  const int x = f.rect.left + s.textLeft, y = f.rect.top + s.textTop;
+  // Everything inside stays within the frame. A text wider than the room shows its end, where
+  // typing goes, as an edit control scrolled to its caret does; a focused field keeps two
+  // pixels for the caret so the text does not move as it blinks.
+  const Rect inner{f.rect.left + 1, f.rect.top + 1, f.rect.right - 1, f.rect.bottom - 1};
+  int x = f.rect.left + s.textLeft;
+  const int y = f.rect.top + s.textTop;
+  const int width = f.text.empty() ? 0 : int(c.textSize(f.text).cx);
+  const int room = inner.right - (f.focused ? 2 : 0);
+  if (x + width > room) x = room - width;
+  c.pushClip(inner);
   if (!f.text.empty())
     c.text(x, y, f.text, s.text);
   else if (f.focused && !s.emptyFocusedMark.empty())
@@ -48,9 +57,10 @@ void paintTextField(Canvas& c, const TextFieldStyle& s, const TextFieldView& f, 
   else if (!f.focused && !f.placeholder.empty())
     c.text(x, y, f.placeholder, s.placeholder);
   if (f.focused && f.blink && (s.caretWhenEmpty || !f.text.empty())) {
-    const int cx = x + c.textSize(f.text).cx + 1;
+    const int cx = x + width + 1;
     c.fillRect(Rect{cx, f.rect.top + s.caretInset, cx + 1, f.rect.bottom - s.caretInset}, s.text);
   }
+  c.popClip();
   if (!f.ref.empty()) areas.push_back(HitArea::of(f.rect, f.ref.kind, f.ref.index));
 }
 

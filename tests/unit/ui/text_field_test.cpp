@@ -165,5 +165,49 @@ TEST(TextFieldPaint, FillPlaceholderMarkAndCaret) {
   }
 }
 
+// A text wider than its field (a 9-character code in a box sized for six digits) stays inside
+// the frame and shows its end, where the next character goes; a text that fits starts at the
+// field's left margin as before.
+TEST(TextFieldPaint, WideTextShowsItsEndInsideTheFrame) {
+  const Rect r{280, 30, 324, 50};  // the order form's code box; inside: 281..322
+  struct Case {
+    const char* what;
+    std::string text;
+    bool focused;
+    int textLeft;   // where the text is drawn
+    int caretLeft;  // -1 no caret
+  } cases[] = {
+      {"fits: at the margin", "6005", false, 284, -1},
+      {"fits when focused: at the margin, caret after", "6005", true, 284, 284 + 28 + 1},
+      {"one pixel too wide: ends at the frame", "600570", false, 323 - 42, -1},
+      {"focused: two pixels kept for the caret", "600570", true, 321 - 42, 322},
+      {"nine characters focused: the end shown", "SH6005701", true, 321 - 63, 322},
+      {"nine characters unfocused: the end shown", "SH6005701", false, 323 - 63, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingCanvas canvas(400, 100);
+    canvas.setFont(Font{"SimSun", 14, false});  // ASCII 7 pixels wide
+    std::vector<HitArea> areas;
+    paintTextField(canvas, TextFieldStyle{}, TextFieldView{r, c.text, "", c.focused, true, {}}, areas);
+    const Primitive* t = canvas.findText(c.text);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rect.left, c.textLeft);
+    EXPECT_EQ(t->clip, (Rect{281, 31, 323, 49}));
+    const Primitive* caret = nullptr;
+    for (const Primitive& q : canvas.primitives())
+      if (q.kind == Primitive::FillRect && q.rect.width() == 1) caret = &q;
+    if (c.caretLeft < 0) {
+      EXPECT_EQ(caret, nullptr);
+    } else {
+      ASSERT_NE(caret, nullptr);
+      EXPECT_EQ(caret->rect.left, c.caretLeft);
+      EXPECT_LE(caret->rect.right, 323) << "the caret inside the frame";
+      EXPECT_EQ(caret->clip, (Rect{281, 31, 323, 49}));
+    }
+    EXPECT_TRUE(areas.empty());
+  }
+}
+
 }  // namespace
 }  // namespace zor
