@@ -446,7 +446,8 @@ int importFormulaFile(FormulaStore& store, const std::string& path, bool permane
 }
 
 bool insertFormulaFromFile(const std::string& path, UiServices& ui,
-                           const std::function<void(const std::string&)>& insertAtCaret) {
+                           const std::function<void(const std::string& source, const std::string& confirmation)>&
+                               insertAtCaret) {
   std::string text;
   if (!readImportFile(path, text)) {
     ui.messageBox("文件打不开。", kInsertCaption, MsgWarning | MsgOk);
@@ -474,12 +475,11 @@ bool insertFormulaFromFile(const std::string& path, UiServices& ui,
     ui.messageBox("文件里没有公式内容。", kInsertCaption, MsgWarning | MsgOk);
     return false;
   }
-  insertAtCaret(source);
   std::string msg = "已把「" + name + "」的公式内容插入到编辑区。";
   if (!params.empty())
     msg += strPrintf("\n\n原公式带 %d 个参数：", int(params.size())) + paramListText(params) +
            "\n需要的话点「参数精灵」可以自动填进参数表。";
-  ui.messageBox(msg, kInsertCaption, MsgInfo | MsgOk);
+  insertAtCaret(source, msg);
   return true;
 }
 

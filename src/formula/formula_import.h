@@ -47,9 +47,11 @@ std::string formulaNameFromPath(std::string_view path);
 int importFormulaFile(FormulaStore& store, const std::string& path, bool permanent, UiServices& ui);
 
 // The formula editor's "引入公式": reads the first formula of a file (a block as it stands, or
-// free text with completion) and hands its source to insertAtCaret; reports in message boxes.
-// The editor's parameter table is not changed. False when nothing was inserted.
+// free text with completion) and hands its source, with the confirmation to show once it is on
+// screen, to insertAtCaret; a failure is reported in a message box. The editor's parameter
+// table is not changed. False when nothing was inserted.
 bool insertFormulaFromFile(const std::string& path, UiServices& ui,
-                           const std::function<void(const std::string&)>& insertAtCaret);
+                           const std::function<void(const std::string& source, const std::string& confirmation)>&
+                               insertAtCaret);
 
 }  // namespace zor

@@ -159,6 +159,8 @@ struct DialogCheck {
 };
 
 // What an event asks of the window.
+struct DialogEnv;
+
 struct DialogReply {
   bool close = false;    // end the dialog with `Dialog::result`
   bool refresh = false;  // fields changed: show them again
@@ -167,6 +169,9 @@ struct DialogReply {
   bool capture = false;  // take the mouse until `release` (a drag)
   bool release = false;
   Point moveBy{};        // move the window by this many pixels
+  // Runs once the window shows the rest of the reply: a message that speaks of what the
+  // reply puts on screen (an inserted text) comes after it is drawn, not before.
+  std::function<void(DialogEnv&)> after{};
 };
 
 // Keys the dialogs read (platform/keys.h).

@@ -78,6 +78,10 @@ void carryOut(DialogWindow& w, const DialogReply& r) {
     // selection the dialog gave it (the caret after an insertion, a compile error's place).
     if (f->kind != FieldKind::MultiEdit) SendMessageW(c, EM_SETSEL, 0, -1);
   }
+  if (r.after) {
+    RedrawWindow(w.hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    r.after(w.env);
+  }
   if (!r.close) return;
   w.finished = true;
   // A modeless window ends here; a modal one is taken down by its loop.

@@ -61,6 +61,19 @@ expect_in "$E2E_DIR/trial.txt" "  DIF        最新"
 zc press ZORTEXTWND 4604
 zc gone-class ZORTEXTWND 5
 
+# AI写公式: the first template goes in at the caret; its note shows over the text already in
+# the box. The source is put back afterwards.
+source=$(zc get-text ZORFMLEDIT 5070)
+zc press ZORFMLEDIT 5061
+zc wait-class ZORLSTWND 10 >/dev/null || fail "no template list"
+zc press ZORLSTWND 4603
+expect_eq "$(zc wait-msgbox 10 | head -1 | tr -d '\r')" "写公式助手" "the template's note"
+zc get-text ZORFMLEDIT 5070 | tr -d '\r' >"$E2E_DIR/with-template.txt"
+expect_in "$E2E_DIR/with-template.txt" "MA5:MA(C,5),COLORWHITE;"
+expect_in "$E2E_DIR/with-template.txt" "DIF:EMA(CLOSE,N1)-EMA(CLOSE,N2);"
+zc dismiss
+zc set-text ZORFMLEDIT 5070 "$source"
+
 # 另存为 a Chinese name; the editor stays and now edits it.
 zc set-text ZORFMLEDIT 5001 我的MACD
 zc press ZORFMLEDIT 5020

@@ -345,10 +345,12 @@ DialogReply templates(Dialog& d, FormulaEditorState& s, DialogEnv& env) {
   int chosen = pickFromList(*s.app, "写公式助手 —— 选一个场景，直接把源码写进编辑区", titles, 0, 660, 440);
   if (chosen < 0) return {};
   DialogReply r = insertAtCaret(d, std::string("\n") + formulaTemplates()[size_t(chosen)].source);
-  env.ui.messageBox(
-      "已插入模板源码。\n\n接下来：\n  1) 点「测试公式」看能不能编译；\n  2) 引用到网上公式时，参数没声明就点「参数精灵」自动补；\n"
-      "  3) 「测试结果」可以看每条线在真实数据上的最新值。",
-      "写公式助手", MsgInfo | MsgOk);
+  r.after = [](DialogEnv& env) {
+    env.ui.messageBox(
+        "已插入模板源码。\n\n接下来：\n  1) 点「测试公式」看能不能编译；\n  2) 引用到网上公式时，参数没声明就点「参数精灵」自动补；\n"
+        "  3) 「测试结果」可以看每条线在真实数据上的最新值。",
+        "写公式助手", MsgInfo | MsgOk);
+  };
   return r;
 }
 
@@ -388,7 +390,10 @@ DialogReply importFile(Dialog& d, DialogEnv& env) {
   std::string path;
   if (!env.host.chooseFile(r, path)) return {};
   DialogReply reply;
-  insertFormulaFromFile(path, env.ui, [&](const std::string& text) { reply = insertAtCaret(d, text); });
+  insertFormulaFromFile(path, env.ui, [&](const std::string& text, const std::string& confirmation) {
+    reply = insertAtCaret(d, text);
+    reply.after = [confirmation](DialogEnv& e) { e.ui.messageBox(confirmation, "引入公式", MsgInfo | MsgOk); };
+  });
   return reply;
 }
 

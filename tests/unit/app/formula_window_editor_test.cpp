@@ -285,9 +285,15 @@ TEST(FormulaEditor, AidsAndErrorPlace) {
   f.ui.menuChoice = "删除选中";
   f.press(EdEditMenu);
   EXPECT_EQ(f.d.text(EdSource), "");
+  // Its note comes once the window shows the text, not over the old one.
   f.listChoice = 8;
-  f.press(EdTemplates);
+  const size_t boxes = f.ui.boxes.size();
+  DialogReply inserted = pressDialogButton(f.d, EdTemplates, f.env);
   EXPECT_EQ(f.d.text(EdSource), "\nMID:MA(C,20),COLORYELLOW;\nUP:MID+2*STD(C,20),COLORMAGENTA;\nDN:MID-2*STD(C,20),COLORGREEN;\n");
+  EXPECT_TRUE(inserted.refresh);
+  EXPECT_EQ(f.ui.boxes.size(), boxes);
+  ASSERT_TRUE(inserted.after);
+  inserted.after(f.env);
   EXPECT_EQ(f.box().caption, "写公式助手");
 
   // The compile error's character is selected: the full-width bracket counts as one byte.

@@ -382,14 +382,22 @@ TEST_F(ImportFixture, InsertFormulaFromFile) {
   };
   for (const auto& c : cases) {
     ui.boxes.clear();
-    std::string inserted;
-    bool ok = insertFormulaFromFile(dir.file(c.file), ui, [&](const std::string& s) { inserted += s; });
+    std::string inserted, confirmation;
+    bool ok = insertFormulaFromFile(dir.file(c.file), ui, [&](const std::string& s, const std::string& m) {
+      inserted += s;
+      confirmation = m;
+    });
     EXPECT_EQ(ok, c.ok) << c.file;
     EXPECT_EQ(inserted, c.inserted) << c.file;
+    if (c.ok) {  // the confirmation is the caller's to show, once the text is on screen
+      EXPECT_TRUE(ui.boxes.empty()) << c.file;
+      EXPECT_EQ(confirmation, c.text) << c.file;
+      continue;
+    }
     ASSERT_EQ(ui.boxes.size(), 1u) << c.file;
     EXPECT_EQ(ui.boxes[0].text, c.text) << c.file;
     EXPECT_EQ(ui.boxes[0].caption, "引入公式");
-    EXPECT_TRUE(ui.boxes[0].flags & (c.ok ? MsgInfo : MsgWarning)) << c.file;
+    EXPECT_TRUE(ui.boxes[0].flags & MsgWarning) << c.file;
   }
 }
 
