@@ -7,11 +7,13 @@ bash scripts/setup-debian.sh
 
 step() { printf '\n==== %s (%s)\n' "$1" "$(date +%H:%M:%S)"; }
 
+# The native tests build without debug information (preset native-ci, its own directory):
+# the same optimisation as the developers' build, a third less compile time.
 step "native build"
-cmake --preset native >/dev/null
-cmake --build --preset native
+cmake --preset native-ci >/dev/null
+cmake --build --preset native-ci
 step "native unit tests"
-ctest --preset native
+ctest --preset native-ci
 
 step "Windows build"
 cmake --preset windows >/dev/null
