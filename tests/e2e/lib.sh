@@ -103,26 +103,23 @@ expect_in() {
   echo "ok: $(basename "$1") holds '$2'"
 }
 
-# wait_in FILE TEXT [SECONDS]: waits until the file holds TEXT.
-wait_in() {
-  local i
-  for ((i = 0; i < ${3:-10} * 10; i++)); do
-    grep -qF -- "$2" "$1" 2>/dev/null && { echo "ok: $(basename "$1") holds '$2'"; return 0; }
+# wait_grep WHAT GREP_OPTION FILE TEXT [SECONDS]: waits until `grep GREP_OPTION` finds the fixed
+# TEXT in FILE. The program writes its files when it handles the posted input, later than the
+# step that posted it.
+wait_grep() {
+  local what=$1 opt=$2 file=$3 text=$4 limit=${5:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    grep -q"$opt"F -- "$text" "$file" 2>/dev/null && { echo "ok: $(basename "$file") holds $what '$text'"; return 0; }
     sleep 0.1
   done
-  fail "$1 lacks '$2' after ${3:-10} s"
+  fail "$file lacks $what '$text' after $limit s: $(cat "$file" 2>/dev/null | head -c 2000)"
 }
 
-# wait_line FILE LINE [SECONDS]: waits until FILE holds LINE as a whole line. The program
-# writes its files when it handles the posted input, later than the step that posted it.
-wait_line() {
-  local i
-  for ((i = 0; i < ${3:-10} * 10; i++)); do
-    grep -qxF -- "$2" "$1" 2>/dev/null && { echo "ok: $(basename "$1") holds the line '$2'"; return 0; }
-    sleep 0.1
-  done
-  fail "$1 lacks the line '$2' after ${3:-10} s: $(cat "$1" 2>/dev/null)"
-}
+# wait_in FILE TEXT [SECONDS]: waits until the file holds TEXT.
+wait_in() { wait_grep text "" "$@"; }
+
+# wait_line FILE LINE [SECONDS]: waits until the file holds LINE as a whole line.
+wait_line() { wait_grep "the line" x "$@"; }
 
 # The program handles posted input in its own time, later on a loaded machine: a step reads
 # its effect by waiting for it, never after a fixed sleep.
